@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the reader needs on Debian 12.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+pkgs=(
+  build-essential cmake ninja-build pkg-config git
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
+  libqt6svg6-dev qt6-image-formats-plugins libqt6opengl6-dev
+  mdbtools mdbtools-dev libglib2.0-dev
+  libsqlite3-dev sqlite3
+  libbenchmark-dev
+  libreoffice-dev libreoffice-writer libreoffice-core
+  libx11-dev libxkbfile-dev
+  xvfb xauth imagemagick x11-utils
+  fonts-noto-core fonts-farsiweb fonts-dejavu-core
+
+)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+# Node.js runs the independent .mdb reader of the archive tests.
+if ! command -v npm >/dev/null 2>&1; then
+  $SUDO apt-get install -y -q --no-install-recommends nodejs npm
+fi

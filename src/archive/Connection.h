@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+
+namespace archive {
+
+// The archive connection. Connecting reads every user table of the Jet file through the
+// reading helper (a separate process, since libmdb is not safe on damaged files) into an
+// in-memory SQLite database; every statement then runs there as written. The file itself is
+// only read.
+class Connection final
+{
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=<path>;..." (keys case-insensitive).
+    void SetConnectionString(const QString& text);
+    QString ConnectionString() const { return connectionString_; }
+
+    // Opening raises ArchiveError naming the file and the cause; closing drops the data.
+    void SetConnected(bool connected);
+    bool Connected() const { return db_ != nullptr; }
+
+    // Where the reading helper lives; by default beside the running executable.
+    void setHelperPath(const QString& path) { helperPath_ = path; }
+    QString helperPath() const;
+
+    // The file named by the connection string.
+    QString dataSource() const;
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    QString connectionString_;
+    QString helperPath_;
+    sqlite3* db_ = nullptr;
+};
+
+} // namespace archive

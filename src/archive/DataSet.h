@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Field.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace archive {
+
+class Connection;
+
+enum class FieldType { SmallInt, Integer, Float, WideString, WideMemo, Blob };
+
+// A field the data set declares at design time: only these columns are taken from a result,
+// and a missing one makes Open fail.
+struct FieldDef
+{
+    QString name;
+    FieldType type;
+    int size = 0; // characters, for text fields
+};
+
+enum class LocateOption { PartialKey, CaseInsensitive };
+
+// A static data set: Open runs the command text and fetches the whole result; the rows then
+// stay as they were fetched until Close.
+class DataSet final
+{
+public:
+    explicit DataSet(Connection& connection);
+    ~DataSet();
+    DataSet(const DataSet&) = delete;
+    DataSet& operator=(const DataSet&) = delete;
+
+    // Declared fields; an empty list means fields are made from the result.
+    void setFieldDefs(QList<FieldDef> defs) { fieldDefs_ = std::move(defs); }
+    const QList<FieldDef>& fieldDefs() const { return fieldDefs_; }
+
+    void SetCommandText(const QString& text);
+    QString CommandText() const { return commandText_; }
+
+    void Open();
+    void Close();
+    bool Active() const { return active_; }
+
+    int RecordCount() const;
+    bool Eof() const;
+    bool IsEmpty() const;
+    void Next();
+    void First();
+    // 1-based number of the current row; -1 when there is none.
+    int RecNo() const;
+    void SetRecNo(int recNo);
+
+    // Raises ArchiveError naming the field when the result lacks it.
+    Field FieldByName(const QString& name) const;
+    QStringList fieldNames() const;
+    int fieldCount() const;
+    Field fieldAt(int column) const;
+    // Value of a row other than the current one (for views over the result).
+    QVariant value(int row, int column) const;
+
+    // Makes the row whose keyFields value equals key current; plain equality on an integer
+    // key. Answers whether a row was found; a miss leaves the current row where it was.
+    bool Locate(const QString& keyFields, const QVariant& key, QList<LocateOption> options = {});
+
+private:
+    struct Column
+    {
+        QString name;
+        FieldType type;
+    };
+    int columnIndex(const QString& name) const;
+
+    Connection& connection_;
+    QList<FieldDef> fieldDefs_;
+    QString commandText_;
+    bool active_ = false;
+    std::vector<Column> columns_;
+    std::vector<std::vector<QVariant>> rows_;
+    int current_ = 0; // index of the current row; == rows_.size() at Eof
+    mutable QHash<int, QHash<qint64, int>> locateIndex_; // column -> key -> row
+};
+
+} // namespace archive

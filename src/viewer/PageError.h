@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace viewer {
+
+// Raised when the page cannot carry out an operation; the message is shown as it stands.
+class PageError final : public std::runtime_error
+{
+public:
+    explicit PageError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message)
+    {
+    }
+    const QString& message() const noexcept { return message_; }
+
+private:
+    QString message_;
+};
+
+} // namespace viewer
