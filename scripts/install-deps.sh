@@ -15,6 +15,7 @@ pkgs=(
   libx11-dev libxkbfile-dev
   xvfb xauth imagemagick x11-utils
   fonts-noto-core fonts-farsiweb fonts-dejavu-core
+  poppler-utils
 
 )
 missing=()
