@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+
+namespace app {
+
+// The about box: no border, the periodical's title and the publisher's emblem, which open the
+// two web sites, and four lines of text. A click anywhere else closes it.
+class TAboutForm final : public QDialog
+{
+    Q_OBJECT
+public:
+    static const char* const PeriodicalSite;
+    static const char* const PublisherSite;
+
+    explicit TAboutForm(QWidget* parent = nullptr);
+
+    QLabel* image1() const { return Image1; }
+    QLabel* image2() const { return Image2; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void FormClick();
+    void Image1Click();
+    void Image2Click();
+
+    QFrame* Panel1;
+    QLabel* Image1;
+    QLabel* Image2;
+    QPlainTextEdit* Memo1;
+};
+
+} // namespace app

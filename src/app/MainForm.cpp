@@ -1,0 +1,340 @@
+#include "app/MainForm.h"
+
+#include "app/Application.h"
+#include "app/BrowserMouseHook.h"
+#include "app/KeyboardLayout.h"
+#include "app/LogoForm.h"
+#include "app/Skins.h"
+#include "archive/KavreshTable.h"
+#include "output/WordProcessor.h"
+#include "viewer/ArticleMarkup.h"
+#include "viewer/ChangeHtmlElement.h"
+#include "viewer/PageBrowser.h"
+#include "viewer/ReadingFont.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QThread>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace app {
+
+namespace {
+
+constexpr int IssueNode = 0;
+constexpr int ArticleNode = 1;
+constexpr int KeyRole = Qt::UserRole;
+constexpr int KindRole = Qt::UserRole + 1;
+
+// The catalogue build appends straight into the tree, so whatever was built before an error
+// stays in place.
+class TreeSink final : public archive::CatalogueSink
+{
+public:
+    TreeSink(QTreeWidget* tree, const QList<QIcon>& icons) : tree_(tree), icons_(icons) {}
+
+    void addIssue(const QString& text, int key) override
+    {
+        auto* node = new QTreeWidgetItem(tree_, {text});
+        node->setIcon(0, icons_.value(IssueNode));
+        node->setData(0, KeyRole, key);
+        node->setData(0, KindRole, IssueNode);
+    }
+    void addArticle(const QString& text, int id) override
+    {
+        auto* issue = tree_->topLevelItem(tree_->topLevelItemCount() - 1);
+        auto* node = new QTreeWidgetItem(issue, {text});
+        node->setIcon(0, icons_.value(ArticleNode));
+        node->setData(0, KeyRole, id);
+        node->setData(0, KindRole, ArticleNode);
+    }
+    void appendToLastIssueText(const QString& suffix) override
+    {
+        if (auto* last = tree_->topLevelItem(tree_->topLevelItemCount() - 1))
+            last->setText(0, last->text(0) + suffix);
+    }
+    void removeLastIssue() override
+    {
+        delete tree_->takeTopLevelItem(tree_->topLevelItemCount() - 1);
+    }
+
+private:
+    QTreeWidget* tree_;
+    const QList<QIcon>& icons_;
+};
+
+} // namespace
+
+TMainForm::TMainForm(QString programFolder, QWidget* parent)
+    : QMainWindow(parent),
+      programFolder_(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() + u'/'
+                                             : std::move(programFolder)),
+      ADODataSet1(ADOConnection1), ADODataSet_CurrentMag(ADOConnection1),
+      ADODataSet_AllMags(ADOConnection1)
+{
+    if (!programFolder_.endsWith(u'/'))
+        programFolder_ += u'/';
+    ADODataSet_CurrentMag.setFieldDefs(archive::kavreshFieldDefs());
+    ADODataSet_AllMags.setFieldDefs(archive::kavreshFieldDefs());
+    ADODataSet_CurrentMag.SetCommandText(QStringLiteral("Select * From Kavresh"));
+    ADODataSet_AllMags.SetCommandText(QStringLiteral("Select * From Kavresh"));
+    ADOConnection1.setHelperPath(programFolder_ + QStringLiteral("kavresh-jet-reader"));
+
+    buildWindow();
+    runHandler([this] { FormCreate(); });
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation, first show, close, destruction
+
+void TMainForm::FormCreate()
+{
+    MirrorControl(JvTreeView1, true);
+    ADOConnection1.SetConnectionString(
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + programFolder_ +
+        QStringLiteral("DB/Kavresh.mdb;Persist Security Info=False;"));
+    ADOConnection1.SetConnected(true);
+    keyboardLayout_ = std::make_unique<KeyboardLayoutSwitcher>();
+    FirstShow = true;
+    HookHandle = new BrowserMouseFilter(WebBrowser1, this);
+    qApp->installEventFilter(HookHandle);
+    WebBrowser1->Navigate(programFolder_ + QStringLiteral("Htm/Paper.htm"));
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        runHandler([this] { FormShow(); });
+    QMainWindow::showEvent(event);
+}
+
+void TMainForm::FormShow()
+{
+    if (!FirstShow)
+        return;
+    FirstShow = false;
+    auto* LogoForm = new TLogoForm;
+    LogoForm->showAndPaint();
+    BuildCatalogue();
+    Panel_Browser->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    {
+        // Start values; they take effect with the first article displayed.
+        const QSignalBlocker family(JvFontComboBox1);
+        const QSignalBlocker size(JvFSizeComboBox1);
+        JvFontComboBox1->setCurrentIndex(JvFontComboBox1->findText(font().family()));
+        JvFSizeComboBox1->setEditText(QStringLiteral("18"));
+    }
+    ADODataSet_AllMags.SetCommandText(QStringLiteral("Select * From Kavresh "));
+    ADODataSet_AllMags.Open();
+    QThread::msleep(2000);
+    delete LogoForm;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    runHandler([this] { FormClose(); });
+    QMainWindow::closeEvent(event);
+}
+
+void TMainForm::FormClose()
+{
+    ADODataSet_AllMags.Close();
+}
+
+void TMainForm::FormDestroy()
+{
+    if (HookHandle != nullptr) {
+        qApp->removeEventFilter(HookHandle);
+        delete HookHandle;
+        HookHandle = nullptr;
+    }
+}
+
+void TMainForm::MirrorControl(QWidget* Control, bool RightToLeft)
+{
+    // Qt mirrors a widget by its layout direction: nodes hang from the right edge, indentation
+    // grows leftward and the expand buttons stand at the right; texts stay readable.
+    Control->setLayoutDirection(RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    Control->update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Catalogue
+
+void TMainForm::BuildCatalogue()
+{
+    JvTreeView1->clear();
+    TreeSink sink(JvTreeView1, ImageList1);
+    const int newest = archive::BuildCatalogue(ADODataSet1, ADODataSet_CurrentMag, sink);
+    emptyArchiveNote_->setVisible(JvTreeView1->topLevelItemCount() == 0);
+    if (newest == 0 || JvTreeView1->topLevelItemCount() == 0) {
+        // An empty archive: nothing to select; the content area says so.
+        Image_Magazine->hide();
+        AdvPanel1->hide();
+        Panel_Browser->hide();
+        setArticleGroupsEnabled(false);
+        return;
+    }
+    QTreeWidgetItem* last = JvTreeView1->topLevelItem(JvTreeView1->topLevelItemCount() - 1);
+    {
+        const QSignalBlocker quiet(JvTreeView1);
+        JvTreeView1->setCurrentItem(last);
+        last->setExpanded(true);
+    }
+    JvTreeView1SelectionChange();
+}
+
+QStringList TMainForm::issueNodeTexts() const
+{
+    QStringList texts;
+    for (int i = 0; i < JvTreeView1->topLevelItemCount(); ++i)
+        texts << JvTreeView1->topLevelItem(i)->text(0);
+    return texts;
+}
+
+int TMainForm::firstIssueNumber() const
+{
+    if (JvTreeView1->topLevelItemCount() == 0)
+        return 1;
+    return JvTreeView1->topLevelItem(0)->data(0, KeyRole).toInt();
+}
+
+bool TMainForm::ShowATitle(int No1, const QString& pTitle)
+{
+    const QSignalBlocker quiet(JvTreeView1);
+    for (int i = 0; i < JvTreeView1->topLevelItemCount(); ++i)
+        JvTreeView1->topLevelItem(i)->setExpanded(false);
+    QTreeWidgetItem* found = nullptr;
+    for (int i = 0; i < JvTreeView1->topLevelItemCount() && !found; ++i) {
+        QTreeWidgetItem* issue = JvTreeView1->topLevelItem(i);
+        if (issue->data(0, KeyRole).toInt() != No1)
+            continue;
+        for (int j = 0; j < issue->childCount(); ++j) {
+            if (issue->child(j)->text(0) == pTitle) {
+                found = issue->child(j);
+                break;
+            }
+        }
+        break;
+    }
+    if (found == nullptr) {
+        // Collapsing the issue of the selected article leaves that issue node selected.
+        if (QTreeWidgetItem* current = JvTreeView1->currentItem();
+            current != nullptr && current->parent() != nullptr) {
+            JvTreeView1->setCurrentItem(current->parent());
+            JvTreeView1SelectionChange();
+        }
+        return false;
+    }
+    found->parent()->setExpanded(true);
+    JvTreeView1->setCurrentItem(found);
+    JvTreeView1->scrollToItem(found);
+    JvTreeView1SelectionChange();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection display
+
+void TMainForm::JvTreeView1SelectionChange()
+{
+    QTreeWidgetItem* node = JvTreeView1->currentItem();
+    if (node == nullptr)
+        return;
+    const bool article = node->data(0, KindRole).toInt() == ArticleNode;
+    const int key = node->data(0, KeyRole).toInt();
+    Image_Magazine->setVisible(!article);
+    AdvPanel1->setVisible(article);
+    Panel_Browser->setVisible(article);
+    setArticleGroupsEnabled(article);
+    if (article)
+        showArticle(key);
+    else
+        showCover(key);
+}
+
+void TMainForm::setArticleGroupsEnabled(bool enabled)
+{
+    AdvToolBar_Font->setEnabled(enabled);
+    AdvToolBar_MSearch->setEnabled(enabled);
+    AdvToolBar_Print->setEnabled(enabled);
+}
+
+void TMainForm::showArticle(int id)
+{
+    ADODataSet_AllMags.Locate(QStringLiteral("Id"), id, {archive::LocateOption::PartialKey});
+    const QString title =
+        ADODataSet_AllMags.FieldByName(QStringLiteral("Titr_Asli")).AsWideString();
+    const QString author = ADODataSet_AllMags.FieldByName(QStringLiteral("Authr")).AsWideString();
+    const QString markup = viewer::articleTextToMarkup(
+        ADODataSet_AllMags.FieldByName(QStringLiteral("Matn")).AsWideString());
+    const QString page = ADODataSet_AllMags.FieldByName(QStringLiteral("Page")).AsWideString();
+    const QString issue = ADODataSet_AllMags.FieldByName(QStringLiteral("No1")).AsString();
+
+    ChangeHtmlElement(QStringLiteral("Title"), title, false);
+    ChangeHtmlElement(QStringLiteral("Autor"), author, false);
+    ChangeHtmlElement(QStringLiteral("Matn"), markup, true);
+    // The text state and the details strip always describe the article the page shows, even
+    // when applying the reading font fails; the failure is reported afterwards.
+    std::exception_ptr fontError;
+    try {
+        RefreshRicheditFont();
+    } catch (...) {
+        fontError = std::current_exception();
+    }
+    CurrentMatnHtml = markup;
+    Edit_Title->setText(title);
+    Edit_author->setText(author);
+    Edit_No1->setText(issue);
+    Edit_PageNo->setText(page);
+    Edit_Title->setCursorPosition(0);
+    Edit_author->setCursorPosition(0);
+    if (fontError)
+        std::rethrow_exception(fontError);
+}
+
+void TMainForm::showCover(int issue)
+{
+    QString path =
+        programFolder_ + QStringLiteral("Pics/") + QString::number(issue) + QStringLiteral(".jpg");
+    if (!QFileInfo::exists(path))
+        path = programFolder_ + QStringLiteral("Pics/0.jpg");
+    QImageReader reader(path);
+    const QImage cover = reader.read();
+    if (cover.isNull())
+        throw std::runtime_error(QStringLiteral("Cannot open the cover picture \"%1\": %2")
+                                     .arg(QDir::toNativeSeparators(path), reader.errorString())
+                                     .toStdString());
+    Image_Magazine->setPixmap(QPixmap::fromImage(cover));
+}
+
+void TMainForm::ChangeHtmlElement(const QString& ElementID, const QString& pText, bool IsHTML)
+{
+    viewer::ChangeHtmlElement(*WebBrowser1, ElementID, pText, IsHTML);
+}
+
+void TMainForm::RefreshRicheditFont()
+{
+    viewer::ReadingFont font;
+    font.family = JvFontComboBox1->currentIndex() >= 0 ? JvFontComboBox1->currentText() : QString();
+    font.sizeText = JvFSizeComboBox1->currentText();
+    font.bold = agb_Bold->isChecked();
+    font.italic = agb_Italic->isChecked();
+    font.underline = agb_Underline->isChecked();
+    font.strikeOut = agb_StrickOut->isChecked();
+    viewer::RefreshRicheditFont(*WebBrowser1, font);
+}
+
+} // namespace app

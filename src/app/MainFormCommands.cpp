@@ -1,0 +1,133 @@
+// The ribbon's commands: reading font, find in article, print and export, advanced search,
+// window toggle, skins, about box.
+#include "app/Application.h"
+#include "app/LogoForm.h"
+#include "app/MainForm.h"
+#include "app/MessageBox.h"
+#include "app/Skins.h"
+#include "output/ArticleExport.h"
+#include "output/PrintPreview.h"
+#include "output/WordProcessor.h"
+#include "search/FindText.h"
+#include "search/HighlightSearchClause.h"
+#include "viewer/PageBrowser.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QToolButton>
+#include <QWindow>
+
+namespace app {
+
+void TMainForm::agb_StyleClick()
+{
+    RefreshRicheditFont();
+}
+
+void TMainForm::JvFontComboBox1Change()
+{
+    RefreshRicheditFont();
+}
+
+void TMainForm::JvFSizeComboBox1Change()
+{
+    RefreshRicheditFont();
+}
+
+// Clear: the article text returns to its clean markup.
+void TMainForm::AdvGlowButton_Search1Click()
+{
+    ChangeHtmlElement(QStringLiteral("Matn"), CurrentMatnHtml, true);
+    RefreshRicheditFont();
+}
+
+// Highlight all, then report the count.
+void TMainForm::AdvGlowButton_Search2Click()
+{
+    AdvGlowButton_Search1Click();
+    const QString term = search::FoldYeh(AdvEdit_SearchCurrentText->text());
+    const int count = search::HighligthSearchClause(*WebBrowser1, term);
+    MessageBox::information(search::findResultMessage(count));
+}
+
+void TMainForm::setFindText(const QString& text)
+{
+    AdvEdit_SearchCurrentText->setText(text);
+}
+
+void TMainForm::clickHighlightAll()
+{
+    // A click runs the find whether the group is enabled or not.
+    runHandler([this] { AdvGlowButton_Search2Click(); });
+}
+
+void TMainForm::focusPage()
+{
+    WebBrowser1->focusPage();
+}
+
+void TMainForm::AdvGlowButton2Click()
+{
+    output::showPrintPreview(*WebBrowser1, this);
+}
+
+void TMainForm::AdvGlowButton3Click()
+{
+    output::ExportInput input;
+    input.pageText = [this] {
+        return WebBrowser1->innerText(QStringLiteral("MainBody")).value_or(QString());
+    };
+    input.issueText = Edit_No1->text();
+    input.titleText = Edit_Title->text();
+    input.family =
+        JvFontComboBox1->currentIndex() >= 0 ? JvFontComboBox1->currentText() : QString();
+    input.sizeText = JvFSizeComboBox1->currentText();
+    output::sendToWordProcessor(*WordApplication1, input);
+}
+
+void TMainForm::setWordProcessor(std::unique_ptr<output::WordProcessor> wordProcessor)
+{
+    WordApplication1 = std::move(wordProcessor);
+}
+
+void TMainForm::AdvGlowButton4Click()
+{
+    if (auto* dialog = qobject_cast<QDialog*>(SearchListForm))
+        dialog->exec();
+}
+
+void TMainForm::AdvGlowButton5Click()
+{
+    if (auto* dialog = qobject_cast<QDialog*>(AboutForm))
+        dialog->exec();
+}
+
+// Window toggle between maximized and restored at the centre of the desktop.
+void TMainForm::AdvGlowButton1Click()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        placeAtDesktopCentre();
+        AdvGlowButton1->setIcon(ImageList1.value(2));
+    } else {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        AdvGlowButton1->setIcon(ImageList1.value(3));
+    }
+}
+
+void TMainForm::placeAtDesktopCentre()
+{
+    const QRect frame = frameGeometry();
+    const QSize outer = frame.isValid() && frame.size() != size() ? frame.size() : size();
+    move(desktopCentre(outer));
+}
+
+void TMainForm::ComboBox1Change()
+{
+    skins_->select(ComboBox1->currentIndex());
+}
+
+} // namespace app

@@ -1,0 +1,46 @@
+#include "app/MainFormSearchHost.h"
+
+#include "app/MainForm.h"
+#include "app/MessageBox.h"
+#include "search/SearchListForm.h"
+
+namespace app {
+
+void MainFormSearchHost::setDialogIcons(search::TSearchListForm& dialog)
+{
+    dialog.setButtonIcons(QIcon(QStringLiteral(":/art/dialog-search.svg")),
+                          QIcon(QStringLiteral(":/art/dialog-view.svg")),
+                          QIcon(QStringLiteral(":/art/dialog-cancel.svg")));
+}
+
+QStringList MainFormSearchHost::issueNodeTexts()
+{
+    return form_.issueNodeTexts();
+}
+
+void MainFormSearchHost::setFindText(const QString& text)
+{
+    form_.setFindText(text);
+}
+
+bool MainFormSearchHost::ShowATitle(int No1, const QString& pTitle)
+{
+    return form_.ShowATitle(No1, pTitle);
+}
+
+void MainFormSearchHost::focusPage()
+{
+    form_.focusPage();
+}
+
+void MainFormSearchHost::clickHighlightAll()
+{
+    form_.clickHighlightAll();
+}
+
+void MainFormSearchHost::showMessage(const QString& text)
+{
+    MessageBox::information(text);
+}
+
+} // namespace app

@@ -1,0 +1,25 @@
+#include "app/AboutForm.h"
+#include "app/Application.h"
+#include "app/Fonts.h"
+#include "app/MainForm.h"
+#include "app/MainFormSearchHost.h"
+#include "output/UnoWordProcessor.h"
+#include "search/SearchListForm.h"
+
+int main(int argc, char** argv)
+{
+    app::Application application(argc, argv);
+    app::installFontSubstitutions();
+
+    app::TMainForm MainForm;
+    MainForm.setWordProcessor(std::make_unique<output::UnoWordProcessor>());
+    app::MainFormSearchHost searchHost(MainForm);
+    search::TSearchListForm SearchListForm(MainForm.connection(), searchHost, &MainForm);
+    searchHost.setDialogIcons(SearchListForm);
+    app::TAboutForm AboutForm(&MainForm);
+    MainForm.setSearchDialog(&SearchListForm);
+    MainForm.setAboutDialog(&AboutForm);
+
+    MainForm.show();
+    return application.exec();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace archive {
+
+class DataSet;
+
+// Where the catalogue build puts its nodes, one at a time, so that whatever was built before
+// an error stays in place.
+class CatalogueSink
+{
+public:
+    virtual ~CatalogueSink() = default;
+    virtual void addIssue(const QString& text, int key) = 0;
+    virtual void addArticle(const QString& text, int id) = 0;      // under the last issue added
+    virtual void appendToLastIssueText(const QString& suffix) = 0; // merges an empty issue
+    virtual void removeLastIssue() = 0;
+};
+
+// Fills the catalogue: one query for the greatest issue number, then one per issue number.
+// An issue without articles is merged into the text of the issue node before it; empty issues
+// before the first issue that has articles have no node to merge into and are left out.
+// Returns the key of the newest issue node, or 0 when the archive holds no issue.
+int BuildCatalogue(DataSet& maxQuery, DataSet& issueQuery, CatalogueSink& sink);
+
+// Text of an article node: the title, " - ", the author.
+QString articleNodeText(const QString& title, const QString& author);
+QString issueNodeText(int issue);
+QString mergedIssueSuffix(int issue);
+
+} // namespace archive
