@@ -1,0 +1,187 @@
+#include "search/FindText.h"
+
+#include <QList>
+#include <QStringView>
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace search {
+
+QString FoldYeh(const QString& text)
+{
+    QString folded = text;
+    folded.replace(QChar(0x06CC), QChar(0x064A));
+    return folded;
+}
+
+int CountOccurrences(const QString& pattern, const QString& text)
+{
+    if (pattern.isEmpty())
+        return 0;
+    int count = 0;
+    qsizetype from = 0;
+    while ((from = text.indexOf(pattern, from, Qt::CaseSensitive)) >= 0) {
+        ++count;
+        from += pattern.size();
+    }
+    return count;
+}
+
+namespace {
+
+// Simple (one-to-one) upper-case mapping per UTF-16 unit: the length never changes.
+QString upperUnits(const QString& text)
+{
+    QString upper(text.size(), Qt::Uninitialized);
+    const QChar* in = text.constData();
+    QChar* out = upper.data();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = in[i].toUpper();
+    return upper;
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool isAsciiAlnum(QChar c)
+{
+    return isAsciiLetter(c) || (c >= u'0' && c <= u'9');
+}
+
+// A '<' opens markup only where an HTML parser would take it so: before a letter, '/', '!'
+// or '?'. Anything else is a literal character of the text.
+bool opensMarkup(const QString& s, qsizetype i)
+{
+    if (s[i] != u'<' || i + 1 >= s.size())
+        return false;
+    const QChar next = s[i + 1];
+    return isAsciiLetter(next) || next == u'/' || next == u'!' || next == u'?';
+}
+
+// End (one past) of the tag or comment starting at i. Quoted attribute values may hold '>'.
+qsizetype markupEnd(const QString& s, qsizetype i)
+{
+    const qsizetype n = s.size();
+    if (QStringView(s).mid(i).startsWith(u"<!--")) {
+        const qsizetype close = s.indexOf(u"-->", i + 4);
+        return close < 0 ? n : close + 3;
+    }
+    QChar quote;
+    QChar previous; // last character outside blanks, to tell a quoted value from a stray quote
+    for (qsizetype j = i + 1; j < n; ++j) {
+        const QChar c = s[j];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'>')
+            return j + 1;
+        if ((c == u'"' || c == u'\'') && previous == u'=')
+            quote = c;
+        if (!c.isSpace())
+            previous = c;
+    }
+    return n;
+}
+
+// End (one past) of an entity reference starting at i, or -1 when '&' starts none.
+qsizetype entityEnd(const QString& s, qsizetype i)
+{
+    constexpr qsizetype kLongestName = 32;
+    qsizetype j = i + 1;
+    if (j < s.size() && s[j] == u'#')
+        ++j;
+    const qsizetype first = j;
+    while (j < s.size() && j - i <= kLongestName && isAsciiAlnum(s[j]))
+        ++j;
+    if (j > first && j < s.size() && s[j] == u';')
+        return j + 1;
+    return -1;
+}
+
+} // namespace
+
+QString highlightMarkup(const QString& markup, const QString& pSearchClause, int* replaced)
+{
+    int marks = 0;
+    if (replaced)
+        *replaced = 0;
+    if (pSearchClause.isEmpty())
+        return markup;
+
+    const QString upperText = upperUnits(markup);
+    const QString upperTerm = upperUnits(pSearchClause);
+    const QString open = QString::fromUtf16(kHighlightOpen);
+    const QString close = QString::fromUtf16(kHighlightClose);
+    const qsizetype n = markup.size();
+    const qsizetype termSize = pSearchClause.size();
+
+    QString out;
+    out.reserve(n + n / 8);
+    qsizetype pos = 0;
+    while (pos < n) {
+        if (opensMarkup(markup, pos)) {
+            const qsizetype end = markupEnd(markup, pos);
+            out.append(QStringView(markup).mid(pos, end - pos));
+            pos = end;
+            continue;
+        }
+        // A run of text up to the next tag or comment.
+        qsizetype runEnd = pos + 1;
+        while ((runEnd = markup.indexOf(u'<', runEnd)) >= 0 && !opensMarkup(markup, runEnd))
+            ++runEnd;
+        if (runEnd < 0)
+            runEnd = n;
+
+        // Entities of the run in ascending order, so that a match never cuts one apart.
+        QList<std::pair<qsizetype, qsizetype>> entities;
+        for (qsizetype a = markup.indexOf(u'&', pos); a >= 0 && a < runEnd;
+             a = markup.indexOf(u'&', a + 1)) {
+            const qsizetype e = entityEnd(markup, a);
+            if (e > 0 && e <= runEnd)
+                entities.append({a, e});
+        }
+        auto insideEntity = [&entities](qsizetype at) {
+            auto after = std::upper_bound(entities.cbegin(), entities.cend(), at,
+                                          [](qsizetype v, const auto& e) { return v < e.first; });
+            return after != entities.cbegin() && at < std::prev(after)->second &&
+                   at > std::prev(after)->first;
+        };
+
+        const QStringView upperRun = QStringView(upperText).first(runEnd);
+        qsizetype copied = pos;
+        qsizetype from = pos;
+        while (true) {
+            const qsizetype at = upperRun.indexOf(upperTerm, from);
+            if (at < 0)
+                break;
+            if (insideEntity(at) || insideEntity(at + termSize)) {
+                from = at + 1;
+                continue;
+            }
+            out.append(QStringView(markup).mid(copied, at - copied));
+            out.append(open).append(pSearchClause).append(close);
+            ++marks;
+            copied = from = at + termSize;
+        }
+        out.append(QStringView(markup).mid(copied, runEnd - copied));
+        pos = runEnd;
+    }
+    if (replaced)
+        *replaced = marks;
+    return out;
+}
+
+QString findResultMessage(int count)
+{
+    if (count == 0)
+        return QStringLiteral("عبارت موردنظر در متن یافته نشد");
+    return QStringLiteral("تعداد موارد يافته شده: ") + QString::number(count) +
+           QStringLiteral("\n\r") + QStringLiteral("موارد يافته شده با رنگ متمايز مشخص شده اند");
+}
+
+} // namespace search
