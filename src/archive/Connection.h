@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-
+#include <chrono>
 #include <memory>
 
 struct sqlite3;
@@ -32,7 +32,11 @@ public:
     void setHelperPath(const QString& path) { helperPath_ = path; }
     QString helperPath() const;
 
-    // The file named by the connection string.
+    // The helper is taken to hang when its output stops for this long.
+    void setStallTimeout(std::chrono::milliseconds timeout) { stallTimeout_ = timeout; }
+
+    // The file named by the connection string (absolute; backslashes read as separators).
+    // Raises ArchiveError when the provider is not Jet 4.0 or no Data Source is given.
     QString dataSource() const;
 
     sqlite3* handle() const { return db_; }
@@ -40,6 +44,7 @@ public:
 private:
     QString connectionString_;
     QString helperPath_;
+    std::chrono::milliseconds stallTimeout_{5000};
     sqlite3* db_ = nullptr;
 };
 

@@ -2,11 +2,11 @@
 
 #include "Field.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -70,21 +70,39 @@ public:
     // key. Answers whether a row was found; a miss leaves the current row where it was.
     bool Locate(const QString& keyFields, const QVariant& key, QList<LocateOption> options = {});
 
+    // Type of a column of the open result.
+    FieldType fieldType(int column) const;
+
 private:
+    // One value as SQLite gave it; text stays UTF-8 until it is read.
+    struct Cell
+    {
+        enum Kind : unsigned char { Null, Integer, Real, Text, Blob };
+        Kind kind = Null;
+        qint64 integer = 0;
+        double real = 0;
+        QByteArray bytes;
+    };
     struct Column
     {
         QString name;
         FieldType type;
+        int source; // column of the statement's result
     };
     int columnIndex(const QString& name) const;
+    const Cell& cell(int row, int column) const;
+    QVariant toVariant(const Cell& cell) const;
+    void requireActive(const char* operation) const;
 
     Connection& connection_;
     QList<FieldDef> fieldDefs_;
     QString commandText_;
     bool active_ = false;
     std::vector<Column> columns_;
-    std::vector<std::vector<QVariant>> rows_;
-    int current_ = 0; // index of the current row; == rows_.size() at Eof
+    int resultWidth_ = 0;     // columns per row in cells_
+    std::vector<Cell> cells_; // the rows, one after another
+    int rowCount_ = 0;
+    int current_ = 0; // index of the current row; == rowCount_ at Eof
     mutable QHash<int, QHash<qint64, int>> locateIndex_; // column -> key -> row
 };
 

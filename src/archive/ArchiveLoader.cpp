@@ -1,0 +1,239 @@
+#include "ArchiveLoader.h"
+
+#include "ArchiveError.h"
+#include "ReaderProcess.h"
+#include "ReaderStream.h"
+#include "Sqlite.h"
+
+#include <QFileInfo>
+#include <csignal>
+#include <cstring>
+#include <optional>
+
+namespace archive {
+namespace {
+
+using namespace reader;
+
+// The loaded data could not be stored (two tables of one name, say).
+class StoreError final : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes the decoded tables into SQLite with one prepared insert per table.
+class SqliteSink final : public StreamSink
+{
+public:
+    explicit SqliteSink(sqlite3* db) : db_(db) {}
+
+    void beginTable(const QByteArray& name, const std::vector<ColumnInfo>& columns) override
+    {
+        QByteArray create = "CREATE TABLE " + sqlite::quoteIdentifier(name) + " (";
+        QByteArray insert = "INSERT INTO " + sqlite::quoteIdentifier(name) + " VALUES (";
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (i > 0) {
+                create += ", ";
+                insert += ", ";
+            }
+            create += sqlite::quoteIdentifier(columns[i].name) + ' ' + typeName(columns[i].kind);
+            insert += '?';
+            if (columns[i].kind == IntegerColumn)
+                indexed_.push_back({name, columns[i].name});
+        }
+        create += ')';
+        insert += ')';
+        if (!sqlite::exec(db_, create))
+            fail(QStringLiteral("table \"%1\" cannot be stored: %2")
+                     .arg(QString::fromUtf8(name), sqlite::errorMessage(db_)));
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, insert.constData(), int(insert.size()), &statement, nullptr) !=
+            SQLITE_OK)
+            fail(sqlite::errorMessage(db_));
+        insert_.reset(statement);
+        table_ = QString::fromUtf8(name);
+    }
+
+    void row(const std::vector<Cell>& cells) override
+    {
+        sqlite3_stmt* s = insert_.get();
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const Cell& cell = cells[i];
+            const int index = int(i) + 1;
+            switch (cell.tag) {
+            case NullCell:
+                sqlite3_bind_null(s, index);
+                break;
+            case IntegerCell:
+                sqlite3_bind_int64(s, index, cell.integer);
+                break;
+            case RealCell:
+                sqlite3_bind_double(s, index, cell.real);
+                break;
+            case TextCell:
+                sqlite3_bind_text(s, index, cell.data, int(cell.size), SQLITE_STATIC);
+                break;
+            case BlobCell:
+                sqlite3_bind_blob(s, index, cell.data, int(cell.size), SQLITE_STATIC);
+                break;
+            }
+        }
+        if (sqlite3_step(s) != SQLITE_DONE)
+            fail(QStringLiteral("a row of table \"%1\" cannot be stored: %2")
+                     .arg(table_, sqlite::errorMessage(db_)));
+        sqlite3_reset(s);
+    }
+
+    void endTable(std::uint64_t) override { insert_.reset(); }
+
+    // Indexes on the integer columns make the lookups by issue number and key cheap; built
+    // after the rows are in, which is faster than keeping them up to date row by row.
+    void createIndexes()
+    {
+        int n = 0;
+        for (const auto& [table, column] : indexed_) {
+            const QByteArray sql =
+                "CREATE INDEX " +
+                sqlite::quoteIdentifier("kavresh_index_" + QByteArray::number(++n)) + " ON " +
+                sqlite::quoteIdentifier(table) + " (" + sqlite::quoteIdentifier(column) + ")";
+            if (!sqlite::exec(db_, sql))
+                fail(sqlite::errorMessage(db_));
+        }
+    }
+
+private:
+    static QByteArray typeName(ColumnKind kind)
+    {
+        switch (kind) {
+        case IntegerColumn:
+            return "INTEGER";
+        case RealColumn:
+            return "REAL";
+        case TextColumn:
+            return "TEXT";
+        case BlobColumn:
+            break;
+        }
+        return "BLOB";
+    }
+    [[noreturn]] static void fail(const QString& what) { throw StoreError(what.toStdString()); }
+
+    sqlite3* db_;
+    sqlite::Statement insert_;
+    QString table_;
+    std::vector<std::pair<QByteArray, QByteArray>> indexed_;
+};
+
+QString damaged(const QString& why)
+{
+    return QStringLiteral("the file is damaged (%1)").arg(why);
+}
+
+QString signalName(int signal)
+{
+    switch (signal) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGILL:
+    case SIGFPE:
+    case SIGABRT:
+        return QStringLiteral("the reader crashed");
+    case SIGXCPU:
+        return QStringLiteral("the reader ran out of time");
+    default:
+        return QStringLiteral("the reader was stopped by signal %1").arg(signal);
+    }
+}
+
+// Turns the helper's end into the cause shown to the reader.
+QString exitCause(const ReaderProcess::Exit& exit, const QString& errorText)
+{
+    if (!exit.finished)
+        return damaged(QStringLiteral("the reader stopped responding"));
+    if (exit.signalled)
+        return damaged(signalName(exit.code));
+    const QString detail = errorText.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(errorText);
+    switch (exit.code) {
+    case ExitNotADatabase:
+        return QStringLiteral("it is not an Access database");
+    case ExitUnreadable:
+        return QStringLiteral("the file cannot be read") + detail;
+    case ExitDamaged:
+        return damaged(errorText.isEmpty() ? QStringLiteral("the reader gave up") : errorText);
+    default:
+        return QStringLiteral("the reader failed with exit code %1").arg(exit.code) + detail;
+    }
+}
+
+} // namespace
+
+QString cannotOpenMessage(const QString& file, const QString& cause)
+{
+    return QStringLiteral("Cannot open the archive \"%1\": %2").arg(file, cause);
+}
+
+void loadArchive(const QString& file, sqlite3* db, const LoadOptions& options)
+{
+    const auto error = [&file](const QString& cause) {
+        return ArchiveError(cannotOpenMessage(file, cause));
+    };
+
+    const QFileInfo helper(options.helperPath);
+    if (!helper.isFile() || !helper.isExecutable())
+        throw error(QStringLiteral("the reading helper \"%1\" is missing").arg(options.helperPath));
+
+    if (!sqlite::exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN"))
+        throw error(sqlite::errorMessage(db));
+
+    std::optional<ReaderProcess> process;
+    try {
+        process.emplace(options.helperPath, file);
+    } catch (const std::runtime_error& e) {
+        throw error(QStringLiteral("the reading helper \"%1\" cannot be started (%2)")
+                        .arg(options.helperPath, QString::fromLocal8Bit(e.what())));
+    }
+
+    SqliteSink sink(db);
+    StreamDecoder decoder(sink);
+    QByteArray chunk;
+    try {
+        for (;;) {
+            const auto result = process->read(chunk, options.stallTimeout);
+            if (result == ReaderProcess::ReadResult::Stalled) {
+                process->kill();
+                process->wait(options.stallTimeout);
+                throw error(damaged(QStringLiteral("the reader stopped responding")));
+            }
+            if (result == ReaderProcess::ReadResult::EndOfOutput)
+                break;
+            decoder.feed(chunk.constData(), std::size_t(chunk.size()));
+        }
+    } catch (const MalformedStream& e) {
+        // The helper's own verdict, if it has one, says more than the broken stream.
+        process->kill();
+        const auto exit = process->wait(options.stallTimeout);
+        if (exit.finished && !exit.signalled && exit.code != ExitOk)
+            throw error(exitCause(exit, process->errorText()));
+        throw error(damaged(QStringLiteral("the reader sent %1").arg(QString::fromUtf8(e.what()))));
+    } catch (const StoreError& e) {
+        throw error(damaged(QString::fromUtf8(e.what())));
+    }
+
+    const auto exit = process->wait(options.stallTimeout);
+    if (!exit.finished || exit.signalled || exit.code != ExitOk)
+        throw error(exitCause(exit, process->errorText()));
+    if (!decoder.complete())
+        throw error(damaged(QStringLiteral("the reader's output ended early")));
+
+    try {
+        sink.createIndexes();
+    } catch (const StoreError& e) {
+        throw error(QString::fromUtf8(e.what()));
+    }
+    // Nothing may change the loaded copy: the archive is only read.
+    if (!sqlite::exec(db, "COMMIT; PRAGMA query_only = ON"))
+        throw error(sqlite::errorMessage(db));
+}
+
+} // namespace archive

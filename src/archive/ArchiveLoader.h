@@ -1,0 +1,26 @@
+#pragma once
+
+// Fills an SQLite database with every user table of a Jet file, read by the helper process.
+
+#include <QString>
+#include <chrono>
+
+struct sqlite3;
+
+namespace archive {
+
+struct LoadOptions
+{
+    QString helperPath;
+    // The helper is taken to hang when its output stops for this long.
+    std::chrono::milliseconds stallTimeout{5000};
+};
+
+// `Cannot open the archive "<file>": <cause>`
+QString cannotOpenMessage(const QString& file, const QString& cause);
+
+// Loads in one transaction; on any failure raises ArchiveError naming the file and the cause,
+// and the database is to be thrown away.
+void loadArchive(const QString& file, sqlite3* db, const LoadOptions& options);
+
+} // namespace archive

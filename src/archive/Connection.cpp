@@ -1,0 +1,102 @@
+#include "Connection.h"
+
+#include "ArchiveError.h"
+#include "ArchiveLoader.h"
+#include "SqlLike.h"
+#include "Sqlite.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace archive {
+namespace {
+
+const QString kJetProvider = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
+
+// The value of `key` in "Key=Value;Key=Value", keys compared without regard to case.
+std::optional<QString> connectionValue(const QString& text, const QString& key)
+{
+    const QStringList parts = text.split(QLatin1Char(';'));
+    for (const QString& part : parts) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq < 0 || part.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        QString value = part.mid(eq + 1).trimmed();
+        if (value.size() >= 2 &&
+            (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+            value.back() == value.front())
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    SetConnected(false);
+}
+
+void Connection::SetConnectionString(const QString& text)
+{
+    connectionString_ = text;
+}
+
+QString Connection::helperPath() const
+{
+    if (!helperPath_.isEmpty())
+        return helperPath_;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/kavresh-jet-reader");
+}
+
+QString Connection::dataSource() const
+{
+    const auto provider = connectionValue(connectionString_, QStringLiteral("Provider"));
+    if (!provider || provider->isEmpty())
+        throw ArchiveError(QStringLiteral("The connection string names no provider; the archive "
+                                          "needs \"%1\"")
+                               .arg(kJetProvider));
+    if (provider->compare(kJetProvider, Qt::CaseInsensitive) != 0)
+        throw ArchiveError(QStringLiteral("The provider \"%1\" is not supported; the archive "
+                                          "needs \"%2\"")
+                               .arg(*provider, kJetProvider));
+    auto source = connectionValue(connectionString_, QStringLiteral("Data Source"));
+    if (!source || source->isEmpty())
+        throw ArchiveError(QStringLiteral("The connection string names no Data Source"));
+    // The design writes paths with backslashes; here the separator is the slash.
+    source->replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(QFileInfo(*source).absoluteFilePath());
+}
+
+void Connection::SetConnected(bool connected)
+{
+    if (!connected) {
+        sqlite3_close_v2(std::exchange(db_, nullptr));
+        return;
+    }
+    if (db_)
+        return;
+
+    const QString file = dataSource();
+    const QFileInfo info(file);
+    if (!info.exists())
+        throw ArchiveError(cannotOpenMessage(file, QStringLiteral("the file does not exist")));
+    if (!info.isFile())
+        throw ArchiveError(cannotOpenMessage(file, QStringLiteral("it is not a file")));
+
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite::Database db(raw);
+    if (rc != SQLITE_OK)
+        throw ArchiveError(cannotOpenMessage(file, sqlite::errorMessage(raw)));
+    registerLike(db.get());
+    loadArchive(file, db.get(), LoadOptions{helperPath(), stallTimeout_});
+    db_ = db.release();
+}
+
+} // namespace archive

@@ -1,0 +1,344 @@
+#include "DataSet.h"
+
+#include "ArchiveError.h"
+#include "Connection.h"
+#include "Sqlite.h"
+
+namespace archive {
+namespace {
+
+bool isIntegerType(FieldType type)
+{
+    return type == FieldType::SmallInt || type == FieldType::Integer;
+}
+
+// The type of a result column: from the table's declaration when it comes straight from one,
+// otherwise from the first value that is not NULL.
+FieldType resultType(sqlite3_stmt* statement, int column, int firstValueType)
+{
+    if (const char* declared = sqlite3_column_decltype(statement, column)) {
+        const QByteArray type = QByteArray(declared).toUpper();
+        if (type.contains("INT"))
+            return FieldType::Integer;
+        if (type.contains("CHAR") || type.contains("TEXT") || type.contains("CLOB"))
+            return FieldType::WideString;
+        if (type.contains("REAL") || type.contains("FLOA") || type.contains("DOUB"))
+            return FieldType::Float;
+        if (type.contains("BLOB"))
+            return FieldType::Blob;
+    }
+    switch (firstValueType) {
+    case SQLITE_INTEGER:
+        return FieldType::Integer;
+    case SQLITE_FLOAT:
+        return FieldType::Float;
+    case SQLITE_BLOB:
+        return FieldType::Blob;
+    default:
+        return FieldType::WideString;
+    }
+}
+
+bool onlySeparatorsLeft(const char* tail)
+{
+    for (; tail && *tail; ++tail)
+        if (!QChar::isSpace(uchar(*tail)) && *tail != ';')
+            return false;
+    return true;
+}
+
+} // namespace
+
+DataSet::DataSet(Connection& connection) : connection_(connection) {}
+
+DataSet::~DataSet() = default;
+
+void DataSet::SetCommandText(const QString& text)
+{
+    if (active_)
+        throw ArchiveError(QStringLiteral("The statement of an open data set cannot be changed; "
+                                          "close it first"));
+    commandText_ = text;
+}
+
+void DataSet::Open()
+{
+    if (active_)
+        return;
+    const auto statementError = [this](const QString& cause) {
+        return ArchiveError(
+            QStringLiteral("Cannot run the statement \"%1\": %2").arg(commandText_, cause));
+    };
+    sqlite3* db = connection_.handle();
+    if (!db)
+        throw statementError(QStringLiteral("the archive is not connected"));
+
+    const QByteArray sql = commandText_.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, &tail) != SQLITE_OK)
+        throw statementError(sqlite::errorMessage(db));
+    const sqlite::Statement statement(raw);
+    if (!statement)
+        throw statementError(QStringLiteral("it is empty"));
+    if (!onlySeparatorsLeft(tail))
+        throw statementError(QStringLiteral("only one statement can be run at a time"));
+    const int width = sqlite3_column_count(raw);
+    if (width == 0)
+        throw statementError(QStringLiteral("it returns no rows"));
+
+    std::vector<Cell> cells;
+    std::vector<int> firstTypes(std::size_t(width), SQLITE_NULL);
+    int rows = 0;
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        for (int c = 0; c < width; ++c) {
+            Cell cell;
+            const int type = sqlite3_column_type(raw, c);
+            switch (type) {
+            case SQLITE_INTEGER:
+                cell.kind = Cell::Integer;
+                cell.integer = sqlite3_column_int64(raw, c);
+                break;
+            case SQLITE_FLOAT:
+                cell.kind = Cell::Real;
+                cell.real = sqlite3_column_double(raw, c);
+                break;
+            case SQLITE_TEXT: {
+                cell.kind = Cell::Text;
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
+                cell.bytes = QByteArray(text, sqlite3_column_bytes(raw, c));
+                break;
+            }
+            case SQLITE_BLOB: {
+                cell.kind = Cell::Blob;
+                const auto* blob = static_cast<const char*>(sqlite3_column_blob(raw, c));
+                cell.bytes = QByteArray(blob, sqlite3_column_bytes(raw, c));
+                break;
+            }
+            default:
+                break;
+            }
+            if (firstTypes[std::size_t(c)] == SQLITE_NULL)
+                firstTypes[std::size_t(c)] = type;
+            cells.push_back(std::move(cell));
+        }
+        ++rows;
+    }
+    if (rc != SQLITE_DONE)
+        throw statementError(sqlite::errorMessage(db));
+
+    std::vector<Column> columns;
+    if (fieldDefs_.isEmpty()) {
+        for (int c = 0; c < width; ++c)
+            columns.push_back({QString::fromUtf8(sqlite3_column_name(raw, c)),
+                               resultType(raw, c, firstTypes[std::size_t(c)]), c});
+    } else {
+        // Declared fields take their columns from the result by name and ignore the rest.
+        for (const FieldDef& def : fieldDefs_) {
+            int source = -1;
+            for (int c = 0; c < width && source < 0; ++c)
+                if (def.name.compare(QString::fromUtf8(sqlite3_column_name(raw, c)),
+                                     Qt::CaseInsensitive) == 0)
+                    source = c;
+            if (source < 0)
+                throw statementError(
+                    QStringLiteral("the result has no field \"%1\"").arg(def.name));
+            columns.push_back({def.name, def.type, source});
+        }
+    }
+
+    columns_ = std::move(columns);
+    cells_ = std::move(cells);
+    resultWidth_ = width;
+    rowCount_ = rows;
+    current_ = 0;
+    locateIndex_.clear();
+    active_ = true;
+}
+
+void DataSet::Close()
+{
+    if (!active_)
+        return;
+    active_ = false;
+    columns_.clear();
+    cells_.clear();
+    cells_.shrink_to_fit();
+    resultWidth_ = 0;
+    rowCount_ = 0;
+    current_ = 0;
+    locateIndex_.clear();
+}
+
+void DataSet::requireActive(const char* operation) const
+{
+    if (!active_)
+        throw ArchiveError(
+            QStringLiteral("Cannot %1: the data set is not open").arg(QLatin1String(operation)));
+}
+
+int DataSet::RecordCount() const
+{
+    requireActive("count the rows");
+    return rowCount_;
+}
+
+bool DataSet::Eof() const
+{
+    return !active_ || current_ >= rowCount_;
+}
+
+bool DataSet::IsEmpty() const
+{
+    return !active_ || rowCount_ == 0;
+}
+
+void DataSet::Next()
+{
+    requireActive("move to the next row");
+    if (current_ < rowCount_)
+        ++current_;
+}
+
+void DataSet::First()
+{
+    requireActive("move to the first row");
+    current_ = 0;
+}
+
+int DataSet::RecNo() const
+{
+    return active_ && current_ < rowCount_ ? current_ + 1 : -1;
+}
+
+void DataSet::SetRecNo(int recNo)
+{
+    requireActive("move to a row");
+    if (recNo >= 1 && recNo <= rowCount_)
+        current_ = recNo - 1;
+}
+
+int DataSet::columnIndex(const QString& name) const
+{
+    for (std::size_t c = 0; c < columns_.size(); ++c)
+        if (columns_[c].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(c);
+    return -1;
+}
+
+const DataSet::Cell& DataSet::cell(int row, int column) const
+{
+    return cells_[std::size_t(row) * std::size_t(resultWidth_) +
+                  std::size_t(columns_[std::size_t(column)].source)];
+}
+
+QVariant DataSet::toVariant(const Cell& cell) const
+{
+    switch (cell.kind) {
+    case Cell::Integer:
+        return QVariant(cell.integer);
+    case Cell::Real:
+        return QVariant(cell.real);
+    case Cell::Text:
+        return QVariant(QString::fromUtf8(cell.bytes));
+    case Cell::Blob:
+        return QVariant(cell.bytes);
+    case Cell::Null:
+        break;
+    }
+    return QVariant();
+}
+
+Field DataSet::FieldByName(const QString& name) const
+{
+    requireActive(qPrintable(QStringLiteral("read the field \"%1\"").arg(name)));
+    const int column = columnIndex(name);
+    if (column < 0)
+        throw ArchiveError(QStringLiteral("The result has no field \"%1\"").arg(name));
+    return fieldAt(column);
+}
+
+QStringList DataSet::fieldNames() const
+{
+    QStringList names;
+    for (const Column& column : columns_)
+        names << column.name;
+    return names;
+}
+
+int DataSet::fieldCount() const
+{
+    return int(columns_.size());
+}
+
+FieldType DataSet::fieldType(int column) const
+{
+    if (column < 0 || column >= fieldCount())
+        throw ArchiveError(QStringLiteral("The result has no field number %1").arg(column));
+    return columns_[std::size_t(column)].type;
+}
+
+Field DataSet::fieldAt(int column) const
+{
+    const FieldType type = fieldType(column);
+    const Column& c = columns_[std::size_t(column)];
+    // Without a current row every field reads as missing.
+    QVariant v = current_ < rowCount_ ? toVariant(cell(current_, column)) : QVariant();
+    return Field(c.name, std::move(v), isIntegerType(type));
+}
+
+QVariant DataSet::value(int row, int column) const
+{
+    fieldType(column);
+    if (row < 0 || row >= rowCount_)
+        return QVariant();
+    return toVariant(cell(row, column));
+}
+
+bool DataSet::Locate(const QString& keyFields, const QVariant& key, QList<LocateOption> options)
+{
+    requireActive(qPrintable(QStringLiteral("locate by \"%1\"").arg(keyFields)));
+    const int column = columnIndex(keyFields.trimmed());
+    if (column < 0)
+        throw ArchiveError(QStringLiteral("The result has no field \"%1\"").arg(keyFields));
+
+    int found = -1;
+    if (isIntegerType(columns_[std::size_t(column)].type)) {
+        // Equality on the number; a partial key means nothing for numbers.
+        bool ok = false;
+        const qint64 wanted = key.toLongLong(&ok);
+        if (!ok)
+            return false;
+        auto index = locateIndex_.find(column);
+        if (index == locateIndex_.end()) {
+            QHash<qint64, int> rows;
+            rows.reserve(rowCount_);
+            for (int r = rowCount_ - 1; r >= 0; --r) // the first row of a key wins
+                if (cell(r, column).kind == Cell::Integer)
+                    rows.insert(cell(r, column).integer, r);
+            index = locateIndex_.insert(column, std::move(rows));
+        }
+        found = index->value(wanted, -1);
+    } else {
+        const QString wanted = key.toString();
+        const Qt::CaseSensitivity cs = options.contains(LocateOption::CaseInsensitive)
+                                           ? Qt::CaseInsensitive
+                                           : Qt::CaseSensitive;
+        const bool partial = options.contains(LocateOption::PartialKey);
+        for (int r = 0; r < rowCount_ && found < 0; ++r) {
+            const QVariant v = toVariant(cell(r, column));
+            if (v.isNull())
+                continue;
+            const QString text = v.toString();
+            if (partial ? text.startsWith(wanted, cs) : text.compare(wanted, cs) == 0)
+                found = r;
+        }
+    }
+    if (found < 0)
+        return false;
+    current_ = found;
+    return true;
+}
+
+} // namespace archive

@@ -1,0 +1,57 @@
+#pragma once
+
+// The byte stream the reading helper writes to its standard output and the loader reads.
+// All integers are little-endian.
+//
+//   stream  := magic version table* trailer
+//   magic   := "KVJR"             version := u8 (kVersion)
+//   table   := 'T' name:str16 columnCount:u16 (kind:u8 name:str16)* row* 'E' rowCount:u64
+//   row     := 'R' cell{columnCount}
+//   cell    := 0 (NULL) | 1 i64 | 2 f64 | 3 text:str32 (UTF-8) | 4 blob:str32
+//   trailer := 'Z' tableCount:u32 totalRows:u64 "KVJR"
+//   str16   := u16 length, bytes      str32 := u32 length, bytes
+//
+// The trailer lets the loader tell a complete stream from one cut off by a crash. On failure
+// the helper writes one line to standard error and exits with one of the codes below.
+
+#include <cstdint>
+
+namespace archive::reader {
+
+inline constexpr char kMagic[4] = {'K', 'V', 'J', 'R'};
+inline constexpr std::uint8_t kVersion = 1;
+
+enum Tag : std::uint8_t {
+    TableTag = 'T',
+    RowTag = 'R',
+    EndOfTableTag = 'E',
+    TrailerTag = 'Z',
+};
+
+enum ColumnKind : std::uint8_t {
+    IntegerColumn = 1,
+    RealColumn = 2,
+    TextColumn = 3,
+    BlobColumn = 4,
+};
+
+enum CellTag : std::uint8_t {
+    NullCell = 0,
+    IntegerCell = 1,
+    RealCell = 2,
+    TextCell = 3,
+    BlobCell = 4,
+};
+
+// Largest single value either side accepts; anything larger is taken as damage.
+inline constexpr std::uint32_t kMaxValueBytes = 1u << 30;
+
+enum ExitCode : int {
+    ExitOk = 0,
+    ExitUsage = 2,
+    ExitNotADatabase = 3,
+    ExitDamaged = 4,
+    ExitUnreadable = 5,
+};
+
+} // namespace archive::reader

@@ -1,0 +1,161 @@
+#include "ReaderStream.h"
+
+#include <cstring>
+#include <string>
+
+namespace archive::reader {
+
+// Reads from the undecoded part of the buffer; every read answers false when the record is
+// not complete yet.
+class StreamDecoder::Reader final
+{
+public:
+    Reader(const char* begin, const char* end) : p_(begin), end_(end) {}
+
+    template <typename T> bool read(T& value)
+    {
+        if (std::size_t(end_ - p_) < sizeof(T))
+            return false;
+        std::memcpy(&value, p_, sizeof(T));
+        p_ += sizeof(T);
+        return true;
+    }
+    bool bytes(std::size_t n, const char*& data)
+    {
+        if (std::size_t(end_ - p_) < n)
+            return false;
+        data = p_;
+        p_ += n;
+        return true;
+    }
+    bool name(QByteArray& out)
+    {
+        std::uint16_t n = 0;
+        const char* data = nullptr;
+        if (!read(n) || !bytes(n, data))
+            return false;
+        if (n == 0)
+            throw MalformedStream("an empty name");
+        out = QByteArray(data, n);
+        return true;
+    }
+    const char* position() const { return p_; }
+
+private:
+    const char* p_;
+    const char* end_;
+};
+
+void StreamDecoder::feed(const char* data, std::size_t size)
+{
+    if (state_ == State::Done && size > 0)
+        throw MalformedStream("data after the end of the stream");
+    // Drop what was decoded before growing the buffer, so it holds at most one record.
+    if (consumed_ > 0 && consumed_ >= buffer_.size() / 2) {
+        buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(consumed_));
+        consumed_ = 0;
+    }
+    buffer_.insert(buffer_.end(), data, data + size);
+    while (state_ != State::Done && decodeOne()) {
+    }
+    if (state_ == State::Done && consumed_ != buffer_.size())
+        throw MalformedStream("data after the end of the stream");
+}
+
+bool StreamDecoder::decodeOne()
+{
+    Reader in(buffer_.data() + consumed_, buffer_.data() + buffer_.size());
+    if (state_ == State::Header) {
+        const char* magic = nullptr;
+        std::uint8_t version = 0;
+        if (!in.bytes(sizeof kMagic, magic) || !in.read(version))
+            return false;
+        if (std::memcmp(magic, kMagic, sizeof kMagic) != 0 || version != kVersion)
+            throw MalformedStream("an unknown stream header");
+        state_ = State::BetweenTables;
+    } else {
+        std::uint8_t tag = 0;
+        if (!in.read(tag))
+            return false;
+        if (state_ == State::BetweenTables && tag == TableTag) {
+            QByteArray name;
+            std::uint16_t count = 0;
+            if (!in.name(name) || !in.read(count))
+                return false;
+            if (count == 0)
+                throw MalformedStream("a table without columns");
+            std::vector<ColumnInfo> columns(count);
+            for (ColumnInfo& column : columns) {
+                std::uint8_t kind = 0;
+                if (!in.read(kind) || !in.name(column.name))
+                    return false;
+                if (kind < IntegerColumn || kind > BlobColumn)
+                    throw MalformedStream("an unknown column kind");
+                column.kind = ColumnKind(kind);
+            }
+            columns_ = std::move(columns);
+            cells_.assign(columns_.size(), Cell{});
+            tableRows_ = 0;
+            sink_.beginTable(name, columns_);
+            state_ = State::InTable;
+        } else if (state_ == State::InTable && tag == RowTag) {
+            for (Cell& cell : cells_) {
+                std::uint8_t cellTag = 0;
+                if (!in.read(cellTag))
+                    return false;
+                cell.tag = CellTag(cellTag);
+                switch (cellTag) {
+                case NullCell:
+                    break;
+                case IntegerCell:
+                    if (!in.read(cell.integer))
+                        return false;
+                    break;
+                case RealCell:
+                    if (!in.read(cell.real))
+                        return false;
+                    break;
+                case TextCell:
+                case BlobCell:
+                    if (!in.read(cell.size))
+                        return false;
+                    if (cell.size > kMaxValueBytes)
+                        throw MalformedStream("a value of " + std::to_string(cell.size) + " bytes");
+                    if (!in.bytes(cell.size, cell.data))
+                        return false;
+                    break;
+                default:
+                    throw MalformedStream("an unknown value tag");
+                }
+            }
+            sink_.row(cells_);
+            ++tableRows_;
+        } else if (state_ == State::InTable && tag == EndOfTableTag) {
+            std::uint64_t rows = 0;
+            if (!in.read(rows))
+                return false;
+            if (rows != tableRows_)
+                throw MalformedStream("a table whose row count does not match its rows");
+            sink_.endTable(rows);
+            totalRows_ += rows;
+            ++tables_;
+            state_ = State::BetweenTables;
+        } else if (state_ == State::BetweenTables && tag == TrailerTag) {
+            std::uint32_t tables = 0;
+            std::uint64_t rows = 0;
+            const char* magic = nullptr;
+            if (!in.read(tables) || !in.read(rows) || !in.bytes(sizeof kMagic, magic))
+                return false;
+            if (tables != tables_ || rows != totalRows_ ||
+                std::memcmp(magic, kMagic, sizeof kMagic) != 0)
+                throw MalformedStream("a trailer that does not match what came before it");
+            state_ = State::Done;
+        } else {
+            throw MalformedStream("an unexpected record");
+        }
+    }
+    consumed_ = std::size_t(in.position() - buffer_.data());
+    return true;
+}
+
+} // namespace archive::reader

@@ -1,0 +1,73 @@
+#pragma once
+
+// Decodes the reading helper's output (ReaderProtocol.h) as it arrives.
+
+#include "ReaderProtocol.h"
+
+#include <QByteArray>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+namespace archive::reader {
+
+struct ColumnInfo
+{
+    QByteArray name;
+    ColumnKind kind;
+};
+
+// One value of a row; data points into the decoder's buffer and is valid during the call.
+struct Cell
+{
+    CellTag tag = NullCell;
+    std::int64_t integer = 0;
+    double real = 0;
+    const char* data = nullptr;
+    std::uint32_t size = 0;
+};
+
+class StreamSink
+{
+public:
+    virtual ~StreamSink() = default;
+    virtual void beginTable(const QByteArray& name, const std::vector<ColumnInfo>& columns) = 0;
+    virtual void row(const std::vector<Cell>& cells) = 0;
+    virtual void endTable(std::uint64_t rows) = 0;
+};
+
+// The stream broke the protocol; the text says how.
+class MalformedStream final : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class StreamDecoder final
+{
+public:
+    explicit StreamDecoder(StreamSink& sink) : sink_(sink) {}
+
+    // Takes the next bytes and hands every complete record to the sink.
+    void feed(const char* data, std::size_t size);
+    // True once the trailer has arrived and its counts agree.
+    bool complete() const { return state_ == State::Done; }
+    std::uint64_t totalRows() const { return totalRows_; }
+
+private:
+    enum class State { Header, BetweenTables, InTable, Done };
+    class Reader;
+    bool decodeOne();
+
+    StreamSink& sink_;
+    std::vector<char> buffer_;
+    std::size_t consumed_ = 0;
+    State state_ = State::Header;
+    std::vector<ColumnInfo> columns_;
+    std::vector<Cell> cells_;
+    std::uint64_t tableRows_ = 0;
+    std::uint64_t totalRows_ = 0;
+    std::uint32_t tables_ = 0;
+};
+
+} // namespace archive::reader

@@ -1,0 +1,7 @@
+#include "SqlLike.h"
+
+namespace archive {
+
+void registerLike(sqlite3*) {}
+
+} // namespace archive

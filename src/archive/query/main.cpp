@@ -1,0 +1,137 @@
+// kavresh-query ARCHIVE.mdb "STATEMENT"
+//
+// Opens an archive through the data-access layer, runs one statement and prints the rows as
+// JSON lines: one object per row, columns by name in result order, NULL as null.
+
+#include "archive/ArchiveError.h"
+#include "archive/Connection.h"
+#include "archive/DataSet.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocale>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+void appendJsonString(std::string& out, const QByteArray& utf8)
+{
+    out += '"';
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                out += escaped;
+            } else {
+                out += char(c);
+            }
+        }
+    }
+    out += '"';
+}
+
+void appendJsonValue(std::string& out, const QVariant& value)
+{
+    if (value.isNull()) {
+        out += "null";
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        out += std::to_string(value.toLongLong());
+        return;
+    case QMetaType::Double: {
+        const double v = value.toDouble();
+        out += std::isfinite(v)
+                   ? QByteArray::number(v, 'g', QLocale::FloatingPointShortest).toStdString()
+                   : "null";
+        return;
+    }
+    case QMetaType::QByteArray:
+        appendJsonString(out, value.toByteArray().toBase64());
+        return;
+    default:
+        appendJsonString(out, value.toString().toUtf8());
+    }
+}
+
+// The reading helper lives in the program folder; in a build tree that is ../program.
+QString findHelper()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {dir + QStringLiteral("/kavresh-jet-reader"),
+                                     dir + QStringLiteral("/../program/kavresh-jet-reader")})
+        if (QFileInfo(candidate).isExecutable())
+            return QFileInfo(candidate).canonicalFilePath();
+    return dir + QStringLiteral("/kavresh-jet-reader");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: kavresh-query ARCHIVE.mdb \"STATEMENT\"\n");
+        return 2;
+    }
+    try {
+        archive::Connection connection;
+        connection.setHelperPath(findHelper());
+        connection.SetConnectionString(
+            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(args[1]));
+        connection.SetConnected(true);
+
+        archive::DataSet result(connection);
+        result.SetCommandText(args[2]);
+        result.Open();
+        const QStringList names = result.fieldNames();
+        std::vector<std::string> keys;
+        for (const QString& name : names) {
+            std::string key;
+            appendJsonString(key, name.toUtf8());
+            keys.push_back(key);
+        }
+        std::string line;
+        for (int row = 0; row < result.RecordCount(); ++row) {
+            line.assign(1, '{');
+            for (int c = 0; c < int(names.size()); ++c) {
+                if (c > 0)
+                    line += ',';
+                line += keys[std::size_t(c)];
+                line += ':';
+                appendJsonValue(line, result.value(row, c));
+            }
+            line += "}\n";
+            std::fwrite(line.data(), 1, line.size(), stdout);
+        }
+        if (std::fflush(stdout) != 0)
+            return 1;
+    } catch (const archive::ArchiveError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
