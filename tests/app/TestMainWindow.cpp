@@ -1,0 +1,479 @@
+// Drives the real main window on program folders made for each test, with a real page.
+#include "ProgramFolder.h"
+#include "app/AboutForm.h"
+#include "app/BrowserMouseHook.h"
+#include "app/Fonts.h"
+#include "app/KeyboardLayout.h"
+#include "app/MainForm.h"
+#include "app/MessageBox.h"
+#include "app/Ribbon.h"
+#include "viewer/ArticleMarkup.h"
+#include "viewer/PageBrowser.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using app::TMainForm;
+
+namespace {
+
+const QString Editor = QStringLiteral("سردبیر");
+const QString Note = QStringLiteral("یادداشت");
+const QString Twin = QStringLiteral("دوقلو");
+
+// Issues 1, 2 and 5 have articles; 3 and 4 none; one row has no issue number.
+std::vector<tools::ArticleRow> standardRows()
+{
+    std::vector<tools::ArticleRow> rows = {
+        article(1, 1, QStringLiteral("الف"), QStringLiteral("نویسنده یک"),
+                QStringLiteral("بند یکم\r\n\r\nبند دوم"), QStringLiteral("3")),
+        article(10, 1, QStringLiteral("مقاله ده"), QStringLiteral("نویسنده دو")),
+        article(2, 2, Note, Editor),
+        article(12, 5, Note, Editor),
+        article(5, 5, QStringLiteral("بی‌نویسنده"), QString()),
+        article(7, 5, Twin, QStringLiteral("ب")),
+        article(6, 5, Twin, QStringLiteral("ب")),
+        article(100, 5, QStringLiteral("Wide World"), QStringLiteral("Ali"),
+                QStringLiteral("Hello <b>World</b>\r\nthe world"), QStringLiteral("12")),
+    };
+    tools::ArticleRow orphan = article(50, 0, QStringLiteral("بی‌شماره"), Editor);
+    orphan.no1.reset();
+    rows.push_back(orphan);
+    return rows;
+}
+
+template <typename T> T* child(QWidget* form, const char* name)
+{
+    auto* w = form->findChild<T*>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no child %s", name);
+    return w;
+}
+
+int key(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, Qt::UserRole).toInt() : -1;
+}
+
+QTreeWidgetItem* articleNode(QTreeWidget* tree, int id)
+{
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j)
+            if (key(tree->topLevelItem(i)->child(j)) == id)
+                return tree->topLevelItem(i)->child(j);
+    return nullptr;
+}
+
+} // namespace
+
+class TestMainWindow final : public QObject
+{
+    Q_OBJECT
+
+    QStringList messages_;
+    std::unique_ptr<ProgramFolder> folder_;
+    std::unique_ptr<TMainForm> form_;
+
+    QTreeWidget* tree() { return child<QTreeWidget>(form_.get(), "JvTreeView1"); }
+    viewer::PageBrowser* page() { return child<viewer::PageBrowser>(form_.get(), "WebBrowser1"); }
+    QString pageText(const char* id) { return page()->innerText(QString::fromLatin1(id)).value_or(QStringLiteral("<none>")); }
+    QString pageHtml(const char* id) { return page()->innerHtml(QString::fromLatin1(id)).value_or(QStringLiteral("<none>")); }
+
+    void select(int id)
+    {
+        QTreeWidgetItem* node = articleNode(tree(), id);
+        QVERIFY(node);
+        tree()->setCurrentItem(node);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        app::installFontSubstitutions();
+        app::MessageBox::setPresenter(
+            [this](app::MessageBox::Kind, const QString& text) { messages_ << text; });
+        folder_ = std::make_unique<ProgramFolder>(standardRows(), QList<int>{0, 5});
+        form_ = std::make_unique<TMainForm>(folder_->path());
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    }
+
+    void init() { messages_.clear(); }
+
+    void catalogueShape()
+    {
+        QTreeWidget* t = tree();
+        QCOMPARE(t->topLevelItemCount(), 3);
+        QCOMPARE(t->topLevelItem(0)->text(0), QStringLiteral("مجله شماره 1"));
+        QCOMPARE(t->topLevelItem(1)->text(0), QStringLiteral("مجله شماره 2 و 3 و 4"));
+        QCOMPARE(t->topLevelItem(2)->text(0), QStringLiteral("مجله شماره 5"));
+        QCOMPARE(key(t->topLevelItem(1)), 2);
+        QCOMPARE(key(t->topLevelItem(2)), 5);
+        // Articles in ascending Id; no author gives a text that ends in a blank.
+        const QTreeWidgetItem* five = t->topLevelItem(2);
+        QList<int> ids;
+        for (int j = 0; j < five->childCount(); ++j)
+            ids << key(five->child(j));
+        QCOMPARE(ids, (QList<int>{5, 6, 7, 12, 100}));
+        QCOMPARE(five->child(0)->text(0), QStringLiteral("بی‌نویسنده - "));
+        QCOMPARE(t->topLevelItem(1)->child(0)->text(0), Note + QStringLiteral(" - ") + Editor);
+        QVERIFY(!articleNode(t, 50)); // no issue number: nowhere in the tree
+        QCOMPARE(t->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(t->indentation(), 27);
+        QVERIFY(!t->rootIsDecorated());
+    }
+
+    void startState()
+    {
+        // Checked on the window as the first show left it.
+        QCOMPARE(key(tree()->currentItem()), 5);
+        QVERIFY(tree()->currentItem()->isExpanded());
+        QVERIFY(child<QLabel>(form_.get(), "Image_Magazine")->isVisible());
+        QVERIFY(!child<QWidget>(form_.get(), "Panel_Browser")->isVisible());
+        QVERIFY(!child<QWidget>(form_.get(), "AdvToolBar_Font")->isEnabled());
+        QCOMPARE(child<QComboBox>(form_.get(), "JvFSizeComboBox1")->currentText(), QStringLiteral("18"));
+        QCOMPARE(form_->currentMatnHtml(), QString());
+        QVERIFY(form_->isMaximized());
+    }
+
+    void showATitle_data()
+    {
+        QTest::addColumn<int>("no1");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("expanded");
+        const QString note = Note + QStringLiteral(" - ") + Editor;
+        QTest::newRow("same title, other issue") << 5 << note << 12 << 5;
+        QTest::newRow("same title, first issue") << 2 << note << 2 << 2;
+        QTest::newRow("twins in one issue: smaller Id") << 5 << Twin + QStringLiteral(" - ب") << 6 << 5;
+        QTest::newRow("merged issue number") << 3 << note << -1 << -1;
+        QTest::newRow("issue 0") << 0 << note << -1 << -1;
+        QTest::newRow("title alone") << 5 << Note << -1 << -1;
+    }
+
+    void showATitle()
+    {
+        QFETCH(int, no1);
+        QFETCH(QString, text);
+        QFETCH(int, selected);
+        QFETCH(int, expanded);
+        select(1); // an article of another issue is open
+        const bool found = form_->ShowATitle(no1, text);
+        QCOMPARE(found, selected != -1);
+        QList<int> open;
+        for (int i = 0; i < tree()->topLevelItemCount(); ++i)
+            if (tree()->topLevelItem(i)->isExpanded())
+                open << key(tree()->topLevelItem(i));
+        QCOMPARE(open, expanded == -1 ? QList<int>{} : QList<int>{expanded});
+        if (found)
+            QCOMPARE(key(tree()->currentItem()), selected);
+        else
+            QVERIFY(!tree()->currentItem() || !tree()->currentItem()->parent());
+        QVERIFY(messages_.isEmpty());
+    }
+
+    void selectionDisplay()
+    {
+        select(100);
+        QCOMPARE(pageText("Title"), QStringLiteral("Wide World"));
+        QCOMPARE(pageText("Autor"), QStringLiteral("Ali"));
+        QVERIFY(pageHtml("Matn").contains(QStringLiteral("<b>World</b>")));
+        const QString markup = viewer::articleTextToMarkup(QStringLiteral("Hello <b>World</b>\r\nthe world"));
+        QCOMPARE(form_->currentMatnHtml(), markup);
+        QCOMPARE(child<QLineEdit>(form_.get(), "Edit_Title")->text(), QStringLiteral("Wide World"));
+        QCOMPARE(child<QLineEdit>(form_.get(), "Edit_author")->text(), QStringLiteral("Ali"));
+        QCOMPARE(child<QLineEdit>(form_.get(), "Edit_No1")->text(), QStringLiteral("5"));
+        QCOMPARE(child<QLineEdit>(form_.get(), "Edit_PageNo")->text(), QStringLiteral("12"));
+        for (const char* group : {"AdvToolBar_Font", "AdvToolBar_MSearch", "AdvToolBar_Print"})
+            QVERIFY2(child<QWidget>(form_.get(), group)->isEnabled(), group);
+        QVERIFY(child<QWidget>(form_.get(), "AdvPanel1")->isVisible());
+        QVERIFY(child<QWidget>(form_.get(), "Panel_Browser")->isVisible());
+        QVERIFY(!child<QLabel>(form_.get(), "Image_Magazine")->isVisible());
+        QCOMPARE(page()->styleProperty(QStringLiteral("MainBody"), QStringLiteral("fontSize")).value_or(QString()),
+                 QStringLiteral("18pt"));
+
+        // An issue: its cover, or 0.jpg; the article stays behind, hidden.
+        tree()->setCurrentItem(tree()->topLevelItem(0));
+        auto* cover = child<QLabel>(form_.get(), "Image_Magazine");
+        QVERIFY(cover->isVisible());
+        QCOMPARE(cover->pixmap().toImage().pixelColor(5, 5).name(), ProgramFolder::coverColour(0).name());
+        QCOMPARE(form_->currentMatnHtml(), markup);
+        QCOMPARE(child<QLineEdit>(form_.get(), "Edit_Title")->text(), QStringLiteral("Wide World"));
+        QVERIFY(!child<QWidget>(form_.get(), "AdvToolBar_MSearch")->isEnabled());
+        QVERIFY(child<QWidget>(form_.get(), "AdvToolBar1")->isEnabled());
+        tree()->setCurrentItem(tree()->topLevelItem(2));
+        QCOMPARE(cover->pixmap().toImage().pixelColor(5, 5).name(), ProgramFolder::coverColour(5).name());
+        QVERIFY(messages_.isEmpty());
+    }
+
+    void findMarksCountsAndClears()
+    {
+        select(100);
+        auto* edit = child<QLineEdit>(form_.get(), "AdvEdit_SearchCurrentText");
+        edit->setText(QStringLiteral("world"));
+        QTest::keyClick(edit, Qt::Key_Return); // Enter acts as the highlight button
+        QCOMPARE(messages_.size(), 1);
+        QCOMPARE(messages_.first(), QStringLiteral("تعداد موارد يافته شده: 3\n\rموارد يافته شده با رنگ متمايز مشخص شده اند"));
+        QVERIFY(pageHtml("Title").contains(QStringLiteral("styleSearchSelected1")));
+        // The marks show the term's own letters.
+        QCOMPARE(pageText("Matn"), QStringLiteral("Hello world\nthe world"));
+
+        child<QToolButton>(form_.get(), "AdvGlowButton_Search1")->click();
+        QVERIFY(!pageHtml("Matn").contains(QStringLiteral("span")));
+        QVERIFY(pageHtml("Title").contains(QStringLiteral("styleSearchSelected1"))); // clear leaves it
+
+        messages_.clear();
+        edit->setText(QStringLiteral("نیست"));
+        child<QToolButton>(form_.get(), "AdvGlowButton_Search2")->click();
+        // The mark left in the title still counts.
+        QCOMPARE(messages_, QStringList{QStringLiteral("تعداد موارد يافته شده: 1\n\rموارد يافته شده با رنگ متمايز مشخص شده اند")});
+        select(1);
+        messages_.clear();
+        child<QToolButton>(form_.get(), "AdvGlowButton_Search2")->click();
+        QCOMPARE(messages_, QStringList{QStringLiteral("عبارت موردنظر در متن یافته نشد")});
+    }
+
+    void fontFailureKeepsStateInStep()
+    {
+        select(1);
+        auto* size = child<QComboBox>(form_.get(), "JvFSizeComboBox1");
+        size->setEditText(QStringLiteral("12.5"));
+        QCOMPARE(messages_, QStringList{QStringLiteral("''12.5'' is not a valid integer value")});
+        messages_.clear();
+
+        // Selecting another article still fails on the font, but page, text state and details
+        // strip all describe the new article.
+        select(100);
+        QCOMPARE(messages_, QStringList{QStringLiteral("''12.5'' is not a valid integer value")});
+        QCOMPARE(child<QLineEdit>(form_.get(), "Edit_Title")->text(), QStringLiteral("Wide World"));
+        QVERIFY(form_->currentMatnHtml().contains(QStringLiteral("World")));
+
+        // The find stops at the font step: no marks, no count.
+        messages_.clear();
+        child<QLineEdit>(form_.get(), "AdvEdit_SearchCurrentText")->setText(QStringLiteral("world"));
+        child<QToolButton>(form_.get(), "AdvGlowButton_Search2")->click();
+        QCOMPARE(messages_, QStringList{QStringLiteral("''12.5'' is not a valid integer value")});
+        QVERIFY(!pageHtml("Matn").contains(QStringLiteral("span")));
+        size->setEditText(QStringLiteral("18"));
+        QVERIFY(messages_.size() == 1);
+    }
+
+    void firstShowRunsOnce()
+    {
+        const int issues = tree()->topLevelItemCount();
+        select(1);
+        QElapsedTimer timer;
+        timer.start();
+        form_->hide();
+        form_->show();
+        QVERIFY(timer.elapsed() < 1500); // no splash pause again
+        QCOMPARE(tree()->topLevelItemCount(), issues);
+        QCOMPARE(key(tree()->currentItem()), 1);
+        QVERIFY(!form_->firstShowPending());
+    }
+
+    void rightButtonFilter_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("dropped");
+        const int press = QEvent::MouseButtonPress, release = QEvent::MouseButtonRelease,
+                  dbl = QEvent::MouseButtonDblClick;
+        QTest::newRow("page, right press") << "page" << press << int(Qt::RightButton) << true;
+        QTest::newRow("page, right release") << "page" << release << int(Qt::RightButton) << true;
+        QTest::newRow("page, right double-click") << "page" << dbl << int(Qt::RightButton) << false;
+        QTest::newRow("page, left press") << "page" << press << int(Qt::LeftButton) << false;
+        QTest::newRow("tree, right press") << "tree" << press << int(Qt::RightButton) << false;
+        QTest::newRow("details, right release") << "strip" << release << int(Qt::RightButton) << false;
+    }
+
+    void rightButtonFilter()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, type);
+        QFETCH(int, button);
+        QFETCH(bool, dropped);
+        select(1);
+        QWidget* view = page();
+        QWidget* receiver = target == QLatin1String("page")   ? page()->inputWidget()
+                            : target == QLatin1String("tree") ? static_cast<QWidget*>(tree())
+                                                              : child<QWidget>(form_.get(), "Edit_Title");
+        QVERIFY(receiver);
+        QMouseEvent event(QEvent::Type(type), QPointF(5, 5), QPointF(5, 5), Qt::MouseButton(button),
+                          Qt::MouseButtons(button), Qt::NoModifier);
+        QCOMPARE(app::BrowserMouseHook(receiver, &event, view), dropped);
+        QVERIFY(form_->hookInstalled());
+    }
+
+    void keyboardLayoutSymbols_data()
+    {
+        QTest::addColumn<QString>("symbols");
+        QTest::addColumn<int>("group");
+        QTest::newRow("second layout") << "pc+us+ir:2+inet(evdev)" << 1;
+        QTest::newRow("first layout") << "pc+ir+us:2+inet(evdev)" << 0;
+        QTest::newRow("variant") << "pc+us+ir(pes_keypad):2+inet(evdev)" << 1;
+        QTest::newRow("none") << "pc+us+de:2+inet(evdev)" << -1;
+    }
+
+    void keyboardLayoutSymbols()
+    {
+        QFETCH(QString, symbols);
+        QFETCH(int, group);
+        QCOMPARE(app::KeyboardLayoutSwitcher::persianGroupFromSymbols(symbols), group);
+    }
+
+    void windowToggle()
+    {
+        auto* toggle = child<QToolButton>(form_.get(), "AdvGlowButton1");
+        const qint64 maximizedIcon = toggle->icon().cacheKey();
+        select(100);
+        toggle->click();
+        QTRY_VERIFY(!form_->isMaximized());
+        QVERIFY(toggle->icon().cacheKey() != maximizedIcon);
+        QCOMPARE(tree()->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(pageText("Title"), QStringLiteral("Wide World"));
+        toggle->click();
+        QTRY_VERIFY(form_->isMaximized());
+        QCOMPARE(toggle->icon().cacheKey(), maximizedIcon);
+        // Restored by other means: the picture stays; the next toggle acts on the real state.
+        form_->showNormal();
+        QTRY_VERIFY(!form_->isMaximized());
+        QCOMPARE(toggle->icon().cacheKey(), maximizedIcon);
+        toggle->click();
+        QTRY_VERIFY(form_->isMaximized());
+        QVERIFY(!form_->firstShowPending());
+        QVERIFY(messages_.isEmpty());
+    }
+
+    void skinsAndRibbon()
+    {
+        auto* skins = child<QComboBox>(form_.get(), "ComboBox1");
+        QCOMPARE(skins->count(), 5);
+        QCOMPARE(skins->currentIndex(), 0);
+        auto* ribbon = child<app::Ribbon>(form_.get(), "AdvToolBarPager1");
+        const QString blue = ribbon->styleSheet();
+        QList<QString> sheets;
+        for (int entry = 0; entry < 5; ++entry) {
+            skins->setCurrentIndex(entry);
+            Q_EMIT skins->activated(entry);
+            sheets << ribbon->styleSheet();
+            QCOMPARE(child<QWidget>(form_.get(), "AdvPanel1")->styleSheet(), ribbon->styleSheet());
+        }
+        QCOMPARE(sheets.first(), blue);
+        QCOMPARE(QSet<QString>(sheets.begin(), sheets.end()).size(), 5); // five distinct skins
+        skins->setCurrentIndex(0);
+        Q_EMIT skins->activated(0);
+        QCOMPARE(ribbon->styleSheet(), blue);
+
+        ribbon->setCollapsed(true);
+        QCOMPARE(ribbon->height(), app::Ribbon::TabRowHeight);
+        ribbon->setCollapsed(false);
+        QCOMPARE(ribbon->height(), app::Ribbon::FullHeight);
+    }
+
+    void missingArchive()
+    {
+        ProgramFolder folder(standardRows());
+        folder.removeArchive();
+        TMainForm form(folder.path());
+        QCOMPARE(messages_.size(), 1);
+        QVERIFY2(messages_.first().contains(QStringLiteral("Kavresh.mdb")), qPrintable(messages_.first()));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(messages_.size(), 1); // the first show does nothing
+        QCOMPARE(form.findChild<QTreeWidget*>(QStringLiteral("JvTreeView1"))->topLevelItemCount(), 0);
+        QVERIFY(!form.hookInstalled());
+        QVERIFY(!form.findChild<viewer::PageBrowser*>(QStringLiteral("WebBrowser1"))->isVisible());
+    }
+
+    void emptyArchiveAndLateFirstIssue()
+    {
+        {
+            ProgramFolder folder({});
+            TMainForm form(folder.path());
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QVERIFY(messages_.isEmpty());
+            QCOMPARE(form.findChild<QTreeWidget*>(QStringLiteral("JvTreeView1"))->topLevelItemCount(), 0);
+            QVERIFY(form.findChild<QLabel*>(QStringLiteral("emptyArchiveNote"))->isVisible());
+        }
+        {
+            // Issues 1 and 2 have no articles: the catalogue starts at issue 3.
+            ProgramFolder folder({article(1, 3, QStringLiteral("سه"), Editor), article(2, 5, QStringLiteral("پنج"), Editor)});
+            TMainForm form(folder.path());
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(u'\n')));
+            auto* t = form.findChild<QTreeWidget*>(QStringLiteral("JvTreeView1"));
+            QCOMPARE(t->topLevelItemCount(), 2);
+            QCOMPARE(t->topLevelItem(0)->text(0), QStringLiteral("مجله شماره 3 و 4"));
+            QCOMPARE(form.firstIssueNumber(), 3);
+        }
+    }
+
+    void templateWithoutAuthor()
+    {
+        const QString page = QStringLiteral(
+            "<html><body><div id=\"MainBody\"><h1 id=\"Title\"></h1><div id=\"Matn\"></div></div></body></html>");
+        ProgramFolder folder(standardRows(), {0}, page);
+        TMainForm form(folder.path());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.ShowATitle(5, QStringLiteral("Wide World - Ali")));
+        auto* browser = form.findChild<viewer::PageBrowser*>(QStringLiteral("WebBrowser1"));
+        QCOMPARE(browser->innerText(QStringLiteral("Title")).value_or(QString()), QStringLiteral("Wide World"));
+        QVERIFY(browser->innerHtml(QStringLiteral("Matn")).value_or(QString()).contains(QStringLiteral("World")));
+        QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Edit_author"))->text(), QStringLiteral("Ali"));
+        QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(u'\n')));
+    }
+
+    void failedFirstShowLeavesSplash()
+    {
+        ProgramFolder folder(standardRows(), {}); // neither the newest cover nor 0.jpg
+        TMainForm form(folder.path());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(messages_.size(), 1);
+        QVERIFY2(messages_.first().contains(QStringLiteral("0.jpg")), qPrintable(messages_.first()));
+        QWidget* splash = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("LogoForm") && w->isVisible())
+                splash = w;
+        QVERIFY(splash);
+        QTest::mouseClick(splash, Qt::LeftButton);
+        QVERIFY(!splash->isVisible());
+        delete splash;
+    }
+
+    void aboutBox()
+    {
+        app::TAboutForm about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QCOMPARE(about.size(), QSize(507, 216));
+        QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
+        // A picture keeps the box open (the site opens in the desktop's browser).
+        QTest::mousePress(about.image1(), Qt::LeftButton);
+        QVERIFY(about.isVisible());
+        QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(!about.isVisible());
+    }
+
+    void cleanupTestCase()
+    {
+        form_.reset();
+        app::MessageBox::setPresenter({});
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "TestMainWindow.moc"
