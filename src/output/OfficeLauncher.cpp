@@ -1,0 +1,53 @@
+#include "output/OfficeLauncher.h"
+
+#include "output/WordProcessorError.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace output {
+
+namespace {
+
+bool isExecutableFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+} // namespace
+
+QString findOffice(const QString& preferred)
+{
+    if (!preferred.isEmpty()) {
+        if (isExecutableFile(preferred))
+            return preferred;
+        throw WordProcessorError(QStringLiteral("LibreOffice Writer was not found at %1: install "
+                                                "the package libreoffice-writer")
+                                     .arg(preferred));
+    }
+    QString found = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (found.isEmpty() && isExecutableFile(QStringLiteral(KAVRESH_LO_PROGRAM_DIR "/soffice")))
+        found = QStringLiteral(KAVRESH_LO_PROGRAM_DIR "/soffice");
+    if (found.isEmpty())
+        throw WordProcessorError(QStringLiteral(
+            "LibreOffice Writer was not found: install the package libreoffice-writer"));
+    return found;
+}
+
+qint64 startOffice(const QString& soffice, const QString& pipeName,
+                   const QStringList& extraArguments)
+{
+    QStringList arguments{QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipeName),
+                          QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+                          QStringLiteral("--nodefault")};
+    arguments += extraArguments;
+    qint64 pid = 0;
+    if (!QProcess::startDetached(soffice, arguments, QString(), &pid))
+        throw WordProcessorError(
+            QStringLiteral("LibreOffice could not be started (%1)").arg(soffice));
+    return pid;
+}
+
+} // namespace output

@@ -1,0 +1,270 @@
+#include "output/UnoWordProcessor.h"
+
+#include "output/OfficeLauncher.h"
+#include "output/UnoBridge.h"
+#include "output/WordProcessorError.h"
+
+#include <com/sun/star/awt/XTopWindow.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XTitle.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <thread>
+
+namespace output {
+
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+struct UnoWordProcessor::Link
+{
+    explicit Link(const QString& pipeName) : bridge(pipeName) {}
+
+    // Declared first so that it is released last: the references below go through it.
+    UnoBridge bridge;
+    Reference<css::frame::XDesktop2> desktop;
+    // The document the last addDocument made; it is the active document.
+    Reference<css::frame::XModel> added;
+    // The document the selection operations act on.
+    Reference<css::frame::XModel> document;
+};
+
+namespace {
+
+// Runs one UNO operation; a UNO failure becomes a WordProcessorError saying what failed.
+template <typename Operation>
+auto guarded(const QString& what, Operation&& operation) -> decltype(operation())
+{
+    try {
+        return operation();
+    } catch (const css::lang::DisposedException&) {
+        throw WordProcessorError(what + QStringLiteral(": the link to LibreOffice was lost"));
+    } catch (const css::uno::Exception&) {
+        throw WordProcessorError(what + QStringLiteral(": ") + caughtUnoMessage());
+    }
+}
+
+Reference<css::frame::XFrame> frameOf(const Reference<css::frame::XModel>& model)
+{
+    const auto controller = model->getCurrentController();
+    if (!controller.is())
+        return {};
+    return controller->getFrame();
+}
+
+void showFrame(const Reference<css::frame::XFrame>& frame, bool visible)
+{
+    const auto window = frame->getContainerWindow();
+    window->setVisible(visible);
+    if (visible) {
+        const Reference<css::awt::XTopWindow> top(window, UNO_QUERY);
+        if (top.is())
+            top->toFront();
+        frame->activate();
+    }
+}
+
+Reference<css::text::XTextViewCursor> viewCursorOf(const Reference<css::frame::XModel>& model)
+{
+    const Reference<css::text::XTextViewCursorSupplier> supplier(model->getCurrentController(),
+                                                                 UNO_QUERY_THROW);
+    return supplier->getViewCursor();
+}
+
+// Writer takes a line feed as a line break inside one paragraph and a carriage return as a
+// paragraph break; each line of the page's text becomes a paragraph of its own.
+QString asParagraphs(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    return text;
+}
+
+void setCharProperties(const Reference<css::frame::XModel>& model, const char* western,
+                       const css::uno::Any& value)
+{
+    // Persian is a complex script to Writer: without the Complex (and Asian) twins of a
+    // character property the Persian text keeps the default font.
+    const Reference<css::beans::XPropertySet> properties(viewCursorOf(model), UNO_QUERY_THROW);
+    const rtl::OUString name = rtl::OUString::createFromAscii(western);
+    properties->setPropertyValue(name, value);
+    properties->setPropertyValue(name + "Complex", value);
+    properties->setPropertyValue(name + "Asian", value);
+}
+
+} // namespace
+
+UnoWordProcessor::UnoWordProcessor(UnoWordProcessorOptions options) : options_(std::move(options))
+{
+}
+
+UnoWordProcessor::~UnoWordProcessor()
+{
+    Disconnect();
+}
+
+UnoWordProcessor::Link& UnoWordProcessor::link() const
+{
+    if (!isConnected())
+        throw WordProcessorError(QStringLiteral("Not connected to LibreOffice"));
+    return *link_;
+}
+
+void UnoWordProcessor::Connect()
+{
+    if (isConnected())
+        return;
+    link_.reset();
+    const auto attach = [this]() -> std::unique_ptr<Link> {
+        try {
+            return std::make_unique<Link>(options_.pipeName);
+        } catch (const css::connection::NoConnectException&) {
+            return nullptr;
+        }
+    };
+    auto link = guarded(QStringLiteral("Could not connect to LibreOffice"), attach);
+    if (!link) {
+        startedPid_ = startOffice(findOffice(options_.sofficePath), options_.pipeName,
+                                  options_.extraArguments);
+        const auto deadline = std::chrono::steady_clock::now() + options_.startTimeout;
+        while (!link) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                throw WordProcessorError(
+                    QStringLiteral("LibreOffice did not answer within %1 s")
+                        .arg(std::chrono::duration<double>(options_.startTimeout).count()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            link = guarded(QStringLiteral("Could not connect to LibreOffice"), attach);
+        }
+    }
+    guarded(QStringLiteral("Could not connect to LibreOffice"),
+            [&] { link->desktop = css::frame::Desktop::create(link->bridge.remoteContext()); });
+    link_ = std::move(link);
+}
+
+bool UnoWordProcessor::isConnected() const
+{
+    return link_ && link_->bridge.isAlive();
+}
+
+void UnoWordProcessor::setVisible(bool visible)
+{
+    Link& l = link();
+    visible_ = visible;
+    guarded(QStringLiteral("LibreOffice could not show its window"), [&] {
+        const auto frame = l.added.is() ? frameOf(l.added) : l.desktop->getCurrentFrame();
+        if (frame.is())
+            showFrame(frame, visible);
+    });
+}
+
+void UnoWordProcessor::addDocument()
+{
+    Link& l = link();
+    const auto component =
+        guarded(QStringLiteral("LibreOffice Writer could not make a new document"), [&] {
+            css::beans::PropertyValue hidden;
+            hidden.Name = "Hidden";
+            hidden.Value <<= !visible_;
+            return l.desktop->loadComponentFromURL(
+                "private:factory/swriter", "_blank", 0,
+                css::uno::Sequence<css::beans::PropertyValue>(&hidden, 1));
+        });
+    const Reference<css::frame::XModel> model(component, UNO_QUERY);
+    if (!model.is())
+        throw WordProcessorError(QStringLiteral(
+            "LibreOffice Writer is not installed: install the package libreoffice-writer"));
+    guarded(QStringLiteral("LibreOffice Writer could not show the new document"), [&] {
+        if (const auto frame = frameOf(model); frame.is()) {
+            if (visible_)
+                showFrame(frame, true);
+            else
+                frame->activate();
+        }
+    });
+    l.added = model;
+}
+
+void UnoWordProcessor::setCaption(const QString& caption)
+{
+    Link& l = link();
+    guarded(QStringLiteral("LibreOffice could not set its window title"), [&] {
+        // On the frame the title is the window's whole title; on the model it would get
+        // the application's name appended.
+        const auto frame = l.added.is() ? frameOf(l.added) : l.desktop->getCurrentFrame();
+        const Reference<css::frame::XTitle> title(frame, UNO_QUERY);
+        if (!title.is())
+            throw WordProcessorError(
+                QStringLiteral("LibreOffice could not set its window title: it has no window"));
+        title->setTitle(toOUString(caption));
+    });
+}
+
+void UnoWordProcessor::connectActiveDocument()
+{
+    Link& l = link();
+    guarded(QStringLiteral("LibreOffice Writer could not attach the active document"), [&] {
+        // The document this link added is the active one; asking the desktop instead could
+        // pick another window the reader clicked meanwhile.
+        Reference<css::frame::XModel> active = l.added;
+        if (!active.is())
+            active.set(l.desktop->getCurrentComponent(), UNO_QUERY);
+        const Reference<css::text::XTextViewCursorSupplier> text(
+            active.is() ? active->getCurrentController() : nullptr, UNO_QUERY);
+        if (!text.is())
+            throw WordProcessorError(QStringLiteral("LibreOffice Writer has no active document"));
+        l.document = active;
+    });
+}
+
+void UnoWordProcessor::setSelectionText(const QString& text)
+{
+    Link& l = link();
+    if (!l.document.is())
+        throw WordProcessorError(QStringLiteral("LibreOffice Writer has no attached document"));
+    guarded(QStringLiteral("LibreOffice Writer could not insert the text"), [&] {
+        const auto cursor = viewCursorOf(l.document);
+        const Reference<css::text::XTextRange> selection(cursor, UNO_QUERY_THROW);
+        cursor->getText()->insertString(selection, toOUString(asParagraphs(text)), true);
+    });
+}
+
+void UnoWordProcessor::setSelectionFontName(const QString& family)
+{
+    Link& l = link();
+    if (!l.document.is())
+        throw WordProcessorError(QStringLiteral("LibreOffice Writer has no attached document"));
+    // No family chosen: the text keeps the document's default font rather than a nameless one.
+    if (family.isEmpty())
+        return;
+    guarded(QStringLiteral("LibreOffice Writer could not set the font \"%1\"").arg(family), [&] {
+        setCharProperties(l.document, "CharFontName", css::uno::Any(toOUString(family)));
+    });
+}
+
+void UnoWordProcessor::setSelectionFontSize(float size)
+{
+    Link& l = link();
+    if (!l.document.is())
+        throw WordProcessorError(QStringLiteral("LibreOffice Writer has no attached document"));
+    guarded(QStringLiteral("LibreOffice Writer could not set the font size %1").arg(size),
+            [&] { setCharProperties(l.document, "CharHeight", css::uno::Any(size)); });
+}
+
+void UnoWordProcessor::Disconnect()
+{
+    // Releases our references and the bridge; the office goes on with its documents.
+    link_.reset();
+}
+
+} // namespace output

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace output {
+
+// Raised when the word processor cannot be reached or refuses an operation; the message is
+// shown to the reader as it stands.
+class WordProcessorError final : public std::runtime_error
+{
+public:
+    explicit WordProcessorError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message)
+    {
+    }
+    const QString& message() const noexcept { return message_; }
+
+private:
+    QString message_;
+};
+
+} // namespace output

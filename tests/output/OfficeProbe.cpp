@@ -1,0 +1,112 @@
+#include "OfficeProbe.h"
+
+#include "output/UnoBridge.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/frame/XTitle.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+
+using namespace output;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+namespace {
+
+Reference<css::container::XEnumeration>
+enumerate(const css::uno::Reference<css::uno::XInterface>& x)
+{
+    return Reference<css::container::XEnumerationAccess>(x, UNO_QUERY_THROW)->createEnumeration();
+}
+
+template <typename T> T property(const Reference<css::beans::XPropertySet>& set, const char* name)
+{
+    T value{};
+    set->getPropertyValue(rtl::OUString::createFromAscii(name)) >>= value;
+    return value;
+}
+
+} // namespace
+
+OfficeProbe::OfficeProbe(const QString& pipeName) : bridge_(std::make_unique<UnoBridge>(pipeName))
+{
+}
+
+OfficeProbe::~OfficeProbe() = default;
+
+bool OfficeProbe::isListening(const QString& pipeName)
+{
+    try {
+        UnoBridge bridge(pipeName);
+        return true;
+    } catch (const css::connection::NoConnectException&) {
+        return false;
+    }
+}
+
+QList<WriterDocument> OfficeProbe::documents()
+{
+    QList<WriterDocument> found;
+    const auto desktop = css::frame::Desktop::create(bridge_->remoteContext());
+    const auto components = enumerate(desktop->getComponents());
+    while (components->hasMoreElements()) {
+        const Reference<css::text::XTextDocument> document(components->nextElement(), UNO_QUERY);
+        if (!document.is())
+            continue;
+        WriterDocument d;
+        const auto text = document->getText();
+        d.text = toQString(text->getString());
+        const Reference<css::frame::XModel> model(document, UNO_QUERY_THROW);
+        const Reference<css::frame::XTitle> title(model->getCurrentController()->getFrame(),
+                                                  UNO_QUERY_THROW);
+        d.title = toQString(title->getTitle());
+        const Reference<css::frame::XStorable> storable(document, UNO_QUERY_THROW);
+        d.hasLocation = storable->hasLocation();
+        d.location = toQString(storable->getLocation());
+        const auto paragraphs = enumerate(text);
+        while (paragraphs->hasMoreElements()) {
+            const auto portions =
+                enumerate(paragraphs->nextElement().get<Reference<css::uno::XInterface>>());
+            while (portions->hasMoreElements()) {
+                const Reference<css::beans::XPropertySet> portion(portions->nextElement(),
+                                                                  UNO_QUERY_THROW);
+                d.fontNames << toQString(property<rtl::OUString>(portion, "CharFontName"));
+                d.fontNamesComplex
+                    << toQString(property<rtl::OUString>(portion, "CharFontNameComplex"));
+                d.heights << property<float>(portion, "CharHeight");
+                d.heightsComplex << property<float>(portion, "CharHeightComplex");
+            }
+        }
+        found << d;
+    }
+    return found;
+}
+
+void OfficeProbe::terminate()
+{
+    const auto desktop = css::frame::Desktop::create(bridge_->remoteContext());
+    try {
+        // Unmodified documents close without asking anything.
+        const auto components = enumerate(desktop->getComponents());
+        while (components->hasMoreElements()) {
+            const Reference<css::util::XModifiable> modifiable(components->nextElement(),
+                                                               UNO_QUERY);
+            if (modifiable.is())
+                modifiable->setModified(false);
+        }
+        desktop->terminate();
+    } catch (const css::uno::RuntimeException&) {
+        // The office may drop the link while it ends.
+    }
+    bridge_.reset();
+}

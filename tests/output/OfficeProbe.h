@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace output {
+class UnoBridge;
+}
+
+// What a test sees of one Writer document, read over its own UNO link.
+struct WriterDocument
+{
+    QString text;
+    QString title;    // the window title of its frame
+    QString location; // empty while never saved
+    bool hasLocation = false;
+    // Per text portion, so that a property set only on part of the text shows.
+    QStringList fontNames;
+    QStringList fontNamesComplex;
+    QList<float> heights;
+    QList<float> heightsComplex;
+};
+
+// A second, independent link to a test office: reads documents back and ends the office.
+class OfficeProbe final
+{
+public:
+    // Raises the UNO exception when nothing listens on the pipe.
+    explicit OfficeProbe(const QString& pipeName);
+    ~OfficeProbe();
+
+    static bool isListening(const QString& pipeName);
+
+    // The office's Writer documents, in no particular order.
+    QList<WriterDocument> documents();
+    // Ends the office without saving anything.
+    void terminate();
+
+private:
+    std::unique_ptr<output::UnoBridge> bridge_;
+};

@@ -1,0 +1,245 @@
+// The export's sequence around the word processor, with a recording stand-in for it, and
+// the busy wait that keeps the window alive while the word processor works.
+#include "output/BusyRun.h"
+#include "output/WordExport.h"
+#include "output/WordProcessor.h"
+#include "output/WordProcessorError.h"
+#include "viewer/ConvertError.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <stdexcept>
+
+using namespace output;
+
+namespace {
+
+// Records every call with its value and the thread it came on; fails the named step.
+class RecordingWordProcessor final : public WordProcessor
+{
+public:
+    QStringList calls;
+    QString failAt;
+    bool connected = false;
+    QList<QThread*> threads;
+
+    void Connect() override
+    {
+        step(QStringLiteral("Connect"));
+        connected = true;
+    }
+    bool isConnected() const override { return connected; }
+    void setVisible(bool visible) override
+    {
+        step(QStringLiteral("setVisible ") + (visible ? "true" : "false"));
+    }
+    void addDocument() override { step(QStringLiteral("addDocument")); }
+    void setCaption(const QString& caption) override { step("setCaption " + caption); }
+    void connectActiveDocument() override { step(QStringLiteral("connectActiveDocument")); }
+    void setSelectionText(const QString& text) override { step("setSelectionText " + text); }
+    void setSelectionFontName(const QString& family) override
+    {
+        step("setSelectionFontName " + family);
+    }
+    void setSelectionFontSize(float size) override
+    {
+        step("setSelectionFontSize " + QString::number(size));
+    }
+    void Disconnect() override
+    {
+        step(QStringLiteral("Disconnect"));
+        connected = false;
+    }
+
+private:
+    void step(const QString& call)
+    {
+        calls << call;
+        threads << QThread::currentThread();
+        if (!failAt.isEmpty() && call.startsWith(failAt))
+            throw WordProcessorError(QStringLiteral("failed: ") + call);
+    }
+};
+
+ExportInput input(QStringList* log, const QString& sizeText = QStringLiteral("18"))
+{
+    ExportInput in;
+    in.pageText = [log] {
+        *log << QStringLiteral("pageText");
+        return QStringLiteral("عنوان\nنویسنده\nمتن مقاله");
+    };
+    in.issueText = QStringLiteral("12");
+    in.titleText = QStringLiteral("T");
+    in.familyText = QStringLiteral("Noto Naskh Arabic");
+    in.sizeText = sizeText;
+    return in;
+}
+
+const QStringList fullExport{
+    QStringLiteral("Connect"),
+    QStringLiteral("setVisible true"),
+    QStringLiteral("addDocument"),
+    QStringLiteral("setCaption مجله کاورش شماره 12 - T"),
+    QStringLiteral("connectActiveDocument"),
+    QStringLiteral("setSelectionText عنوان\nنویسنده\nمتن مقاله"),
+    QStringLiteral("setSelectionFontName Noto Naskh Arabic"),
+    QStringLiteral("setSelectionFontSize 18"),
+    QStringLiteral("Disconnect"),
+};
+
+} // namespace
+
+class TestExportSteps final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void stepsInOrderOffTheGuiThread()
+    {
+        RecordingWordProcessor word;
+        QStringList log;
+        sendToWordProcessor(word, input(&log));
+        QCOMPARE(log, QStringList{QStringLiteral("pageText")});
+        QCOMPARE(word.calls, fullExport);
+        QVERIFY(!word.connected);
+        for (QThread* thread : std::as_const(word.threads))
+            QVERIFY(thread != QThread::currentThread());
+    }
+
+    void captionAndEmptyValues_data()
+    {
+        QTest::addColumn<QString>("issue");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("issue and title") << "12"
+                                         << "T"
+                                         << "مجله کاورش شماره 12 - T";
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "مجله کاورش شماره  - ";
+        QTest::newRow("persian title")
+            << "۳"
+            << "درباره‌ی شعر"
+            << "مجله کاورش شماره ۳ - درباره‌ی شعر";
+    }
+    void captionAndEmptyValues()
+    {
+        QFETCH(QString, issue);
+        QFETCH(QString, title);
+        QFETCH(QString, caption);
+        RecordingWordProcessor word;
+        ExportInput in;
+        in.pageText = [] { return QString(); };
+        in.issueText = issue;
+        in.titleText = title;
+        in.sizeText = QStringLiteral("12");
+        sendToWordProcessor(word, in);
+        // No text and no family are handed over as they are; the export goes on.
+        QCOMPARE(word.calls.at(3), "setCaption " + caption);
+        QCOMPARE(word.calls.at(5), QStringLiteral("setSelectionText "));
+        QCOMPARE(word.calls.at(6), QStringLiteral("setSelectionFontName "));
+        QCOMPARE(word.calls.last(), QStringLiteral("Disconnect"));
+    }
+
+    // A failing step stops the export there; once connected, the link stays for the next
+    // export, which then does not connect again.
+    void failureStopsAtItsStep_data()
+    {
+        QTest::addColumn<int>("failing");
+        for (int i = 0; i < fullExport.size(); ++i)
+            QTest::newRow(qPrintable(fullExport.at(i).section(' ', 0, 0))) << i;
+    }
+    void failureStopsAtItsStep()
+    {
+        QFETCH(int, failing);
+        RecordingWordProcessor word;
+        word.failAt = fullExport.at(failing);
+        QStringList log;
+        try {
+            sendToWordProcessor(word, input(&log));
+            QFAIL("the export did not fail");
+        } catch (const WordProcessorError& e) {
+            QCOMPARE(e.message(), "failed: " + fullExport.at(failing));
+        }
+        QCOMPARE(word.calls, fullExport.mid(0, failing + 1));
+        QCOMPARE(word.connected, failing > 0);
+
+        word.failAt.clear();
+        word.calls.clear();
+        sendToWordProcessor(word, input(&log));
+        QCOMPARE(word.calls, failing > 0 ? fullExport.mid(1) : fullExport);
+    }
+
+    void sizeNotAnIntegerFailsAtItsStep_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::newRow("fraction") << "12.5";
+        QTest::newRow("empty") << "";
+        QTest::newRow("letters") << "ab";
+    }
+    void sizeNotAnIntegerFailsAtItsStep()
+    {
+        QFETCH(QString, size);
+        RecordingWordProcessor word;
+        QStringList log;
+        try {
+            sendToWordProcessor(word, input(&log, size));
+            QFAIL("the export did not fail");
+        } catch (const viewer::ConvertError& e) {
+            QCOMPARE(e.message(), "''" + size + "'' is not a valid integer value");
+        }
+        // Text and family are in the document, the size is not, and the link stays.
+        QCOMPARE(word.calls, fullExport.mid(0, 7));
+        QVERIFY(word.connected);
+
+        word.calls.clear();
+        sendToWordProcessor(word, input(&log, QStringLiteral("-3")));
+        QCOMPARE(word.calls.first(), QStringLiteral("setVisible true"));
+        QCOMPARE(word.calls.at(6), QStringLiteral("setSelectionFontSize -3"));
+        QCOMPARE(word.calls.last(), QStringLiteral("Disconnect"));
+    }
+
+    // The window keeps painting and timers keep running while the work blocks, under a
+    // busy cursor that is gone afterwards.
+    void busyRunKeepsTheEventLoopGoing()
+    {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int ticks = 0;
+        bool busyCursorSeen = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ++ticks;
+            const QCursor* cursor = QApplication::overrideCursor();
+            busyCursorSeen = busyCursorSeen || (cursor && cursor->shape() == Qt::BusyCursor);
+        });
+        timer.start(10);
+        QThread* worker = nullptr;
+        runBusy([&] {
+            worker = QThread::currentThread();
+            QThread::msleep(400);
+        });
+        QVERIFY(worker && worker != QThread::currentThread());
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        QVERIFY(busyCursorSeen);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void busyRunRaisesTheWorkersErrorHere()
+    {
+        try {
+            runBusy([] { throw WordProcessorError(QStringLiteral("LibreOffice did not answer")); });
+            QFAIL("no error");
+        } catch (const WordProcessorError& e) {
+            QCOMPARE(e.message(), QStringLiteral("LibreOffice did not answer"));
+        }
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+};
+
+QTEST_MAIN(TestExportSteps)
+#include "TestExportSteps.moc"
