@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
-
 #include <optional>
 
 class QWebEngineView;
@@ -25,44 +26,67 @@ public:
     explicit PageBrowser(QWidget* parent = nullptr);
     ~PageBrowser() override;
 
-    // Starts loading a local file; returns at once.
+    // Starts loading a local file; returns at once. A file that cannot be loaded is reported
+    // (PageError naming it) by the operations that follow.
     void Navigate(const QString& filePath);
+    // True once the last Navigate has finished loading, successfully or not.
     bool isLoaded() const;
 
     bool hasElement(const QString& id);
     // Each answers false (and does nothing) when the page lacks the element.
     bool setInnerHtml(const QString& id, const QString& markup);
     bool setInnerText(const QString& id, const QString& text);
+    // An empty family removes the element's own family, so the template's face shows again.
     bool setStyleFontFamily(const QString& id, const QString& family);
-    // The bare size number is taken in points.
+    // The bare size number is taken in points; the page ignores a size it cannot take
+    // (a negative one), as a browser does with such a style.
     bool setStyleFontSize(const QString& id, int size);
-    // Extra text styles of the reading font (bold, italic, underline, strike-out).
+    // Extra text styles of the reading font (bold, italic, underline, strike-out); all false
+    // removes them.
     bool setStyleTextFlags(const QString& id, bool bold, bool italic, bool underline,
                            bool strikeOut);
     // std::nullopt when the page lacks the element.
     std::optional<QString> innerHtml(const QString& id);
     std::optional<QString> innerText(const QString& id);
+    // The value of one property of the element's own style ("font-family", "font-size", ...),
+    // as the page holds it; std::nullopt when the page lacks the element.
+    std::optional<QString> styleProperty(const QString& id, const QString& property);
     // Scrolls the first element matching a CSS selector into view; false when none.
     bool scrollToFirst(const QString& selector);
 
-    // Renders the page as it looks now onto a printer (blocks until done).
+    // Renders the page as it looks now onto a printer (blocks until done). A PDF printer with
+    // a file name gets the page's own PDF, text kept as text; any other printer gets the
+    // pages drawn.
     void printTo(QPrinter* printer);
 
-    // Raises PageError ("Cannot focus a disabled or invisible window") when hidden.
+    // Raises PageError ("Cannot focus a disabled or invisible window") when hidden or
+    // disabled, unless the page holds the focus already.
     void focusPage();
 
-    // The widget that receives the page's mouse input (for the right-button filter).
+    // The widget that receives the page's mouse input (for the right-button filter): the web
+    // view's focus proxy, created with the page's renderer and replaced when the renderer is
+    // (after a load into another process or a renderer crash). It may be nullptr before the
+    // first load. Do not keep it: filter application-wide and compare the watched object
+    // with inputWidget() at each event.
     QWidget* inputWidget() const;
     QWebEngineView* view() const;
 
     // Time limit of one operation, milliseconds.
     void setTimeout(int ms) { timeoutMs_ = ms; }
+    int timeout() const { return timeoutMs_; }
 
 private:
+    // Runs a script in the application world and waits for its answer.
     QVariant run(const QString& script);
+    // Runs `body` with `e` the element of that id and `a` the arguments; `body` returns the
+    // answer. The element missing (or not an HTML element) answers std::nullopt.
+    std::optional<QVariant> onElement(const QString& id, const QString& body,
+                                      const QJsonArray& args = {});
     void waitForLoad();
 
     PageView* view_ = nullptr;
+    QString filePath_;
+    QString loadError_;
     int timeoutMs_ = 10000;
     bool loaded_ = false;
     bool loadOk_ = false;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace viewer {
+
+// Raised when a text does not convert to a number; the message is shown as it stands.
+class ConvertError final : public std::runtime_error
+{
+public:
+    explicit ConvertError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message)
+    {
+    }
+    const QString& message() const noexcept { return message_; }
+
+private:
+    QString message_;
+};
+
+} // namespace viewer

@@ -1,0 +1,336 @@
+#include "viewer/PageBrowser.h"
+
+#include "viewer/Page.h"
+#include "viewer/PageError.h"
+#include "viewer/PageView.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QPrinter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineScript>
+#include <algorithm>
+#include <memory>
+
+namespace viewer {
+
+namespace {
+
+// Printing a long article page takes far longer than a DOM call.
+constexpr int printLimitMs = 120000;
+
+// One answer the page owes us; a callback that arrives after we gave up finds no loop.
+struct Answer
+{
+    QEventLoop* loop = nullptr;
+    bool done = false;
+    bool ok = false;
+    QVariant value;
+
+    void finish(bool success, const QVariant& v = {})
+    {
+        done = true;
+        ok = success;
+        value = v;
+        if (loop)
+            loop->quit();
+    }
+};
+
+enum class Outcome { Done, TimedOut, RendererGone };
+
+// Waits in a local loop that leaves user input queued, so the caller keeps its order and the
+// reader cannot start another command meanwhile.
+Outcome waitFor(Answer& answer, QWebEnginePage* page, int ms)
+{
+    if (answer.done)
+        return Outcome::Done;
+    QEventLoop loop;
+    bool rendererGone = false;
+    const auto gone = QObject::connect(page, &QWebEnginePage::renderProcessTerminated, &loop,
+                                       [&](QWebEnginePage::RenderProcessTerminationStatus status) {
+                                           if (status != QWebEnginePage::NormalTerminationStatus) {
+                                               rendererGone = true;
+                                               loop.quit();
+                                           }
+                                       });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    answer.loop = &loop;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    answer.loop = nullptr;
+    QObject::disconnect(gone);
+    if (answer.done)
+        return Outcome::Done;
+    return rendererGone ? Outcome::RendererGone : Outcome::TimedOut;
+}
+
+QString seconds(int ms)
+{
+    return QString::number(ms / 1000.0, 'g', 3);
+}
+
+// Values reach scripts as JSON literals, never as spliced text.
+QString jsonLiteral(const QJsonArray& values)
+{
+    return QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
+}
+
+const QString rendererGoneMessage =
+    QStringLiteral("The page stopped working and is being loaded again; try once more.");
+
+} // namespace
+
+PageBrowser::PageBrowser(QWidget* parent) : QWidget(parent), view_(new PageView(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    setFocusProxy(view_);
+
+    QWebEnginePage* page = view_->page();
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (info.url().adjusted(QUrl::RemoveFragment) !=
+            view_->policyPage()->templateUrl().adjusted(QUrl::RemoveFragment))
+            return;
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            loaded_ = false;
+            break;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            loaded_ = true;
+            loadOk_ = true;
+            loadError_.clear();
+            break;
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            loaded_ = true;
+            loadOk_ = false;
+            loadError_ = info.errorString();
+            break;
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+            // Only a newer load stops ours; that one reports in turn.
+            break;
+        }
+    });
+    // A crashed renderer takes the page with it; load the template again so the next
+    // article can be shown.
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+                if (status != QWebEnginePage::NormalTerminationStatus && !filePath_.isEmpty())
+                    QTimer::singleShot(0, this, [this] { Navigate(filePath_); });
+            });
+}
+
+PageBrowser::~PageBrowser() = default;
+
+void PageBrowser::Navigate(const QString& filePath)
+{
+    filePath_ = QFileInfo(filePath).absoluteFilePath();
+    loaded_ = false;
+    loadOk_ = false;
+    loadError_.clear();
+    const QUrl url = QUrl::fromLocalFile(filePath_);
+    view_->policyPage()->setTemplateUrl(url);
+    view_->load(url);
+}
+
+bool PageBrowser::isLoaded() const
+{
+    return loaded_;
+}
+
+void PageBrowser::waitForLoad()
+{
+    if (filePath_.isEmpty())
+        throw PageError(QStringLiteral("No page has been loaded."));
+    const QDeadlineTimer deadline(timeoutMs_);
+    while (!loaded_) {
+        Answer answer;
+        const auto c = connect(view_->page(), &QWebEnginePage::loadingChanged, this,
+                               [&answer] { answer.finish(true); });
+        const Outcome outcome =
+            waitFor(answer, view_->page(), std::max<int>(1, deadline.remainingTime()));
+        disconnect(c);
+        if (outcome == Outcome::RendererGone)
+            throw PageError(rendererGoneMessage);
+        if (outcome == Outcome::TimedOut && !loaded_)
+            throw PageError(QStringLiteral("The page \"%1\" did not finish loading within %2 s.")
+                                .arg(QDir::toNativeSeparators(filePath_), seconds(timeoutMs_)));
+    }
+    if (!loadOk_) {
+        QString message =
+            QStringLiteral("Cannot load the page \"%1\"").arg(QDir::toNativeSeparators(filePath_));
+        if (!loadError_.isEmpty())
+            message += QStringLiteral(" (%1)").arg(loadError_);
+        throw PageError(message + u'.');
+    }
+}
+
+QVariant PageBrowser::run(const QString& script)
+{
+    waitForLoad();
+    auto answer = std::make_shared<Answer>();
+    view_->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                 [answer](const QVariant& v) { answer->finish(true, v); });
+    switch (waitFor(*answer, view_->page(), timeoutMs_)) {
+    case Outcome::Done:
+        return answer->value;
+    case Outcome::RendererGone:
+        throw PageError(rendererGoneMessage);
+    case Outcome::TimedOut:
+        break;
+    }
+    throw PageError(
+        QStringLiteral("The page did not answer within %1 s.").arg(seconds(timeoutMs_)));
+}
+
+std::optional<QVariant> PageBrowser::onElement(const QString& id, const QString& body,
+                                               const QJsonArray& args)
+{
+    // Every answer is an object, so a missing answer can only mean the page failed us.
+    static const QString script =
+        QStringLiteral("(function(p){try{var id=p[0],a=p[1],e=document.getElementById(id);"
+                       "if(!(e instanceof HTMLElement))return{found:false};"
+                       "return{found:true,value:(function(){%1})()};"
+                       "}catch(x){return{error:String(x)};}})(%2)");
+    const QVariantMap answer = run(script.arg(body, jsonLiteral(QJsonArray{id, args}))).toMap();
+    if (answer.contains(QStringLiteral("error")))
+        throw PageError(QStringLiteral("The page refused the operation on \"%1\": %2")
+                            .arg(id, answer.value(QStringLiteral("error")).toString()));
+    if (!answer.contains(QStringLiteral("found")))
+        throw PageError(QStringLiteral("The page gave no answer for the element \"%1\".").arg(id));
+    if (!answer.value(QStringLiteral("found")).toBool())
+        return std::nullopt;
+    return answer.value(QStringLiteral("value"));
+}
+
+bool PageBrowser::hasElement(const QString& id)
+{
+    return onElement(id, QStringLiteral("return true;")).has_value();
+}
+
+bool PageBrowser::setInnerHtml(const QString& id, const QString& markup)
+{
+    return onElement(id, QStringLiteral("e.innerHTML=a[0];"), QJsonArray{markup}).has_value();
+}
+
+bool PageBrowser::setInnerText(const QString& id, const QString& text)
+{
+    return onElement(id, QStringLiteral("e.innerText=a[0];"), QJsonArray{text}).has_value();
+}
+
+bool PageBrowser::setStyleFontFamily(const QString& id, const QString& family)
+{
+    // Quoted as one CSS string, so any installed name (blanks, digits, punctuation) is taken
+    // as the one family it is.
+    return onElement(
+               id,
+               QStringLiteral(
+                   R"(var f=a[0];e.style.fontFamily=f===''?'':)"
+                   R"('"'+f.replace(/\\/g,'\\\\').replace(/"/g,'\\"').replace(/[\n\r\f]/g,' ')+'"';)"),
+               QJsonArray{family})
+        .has_value();
+}
+
+bool PageBrowser::setStyleFontSize(const QString& id, int size)
+{
+    return onElement(id, QStringLiteral("e.style.fontSize=a[0]+'pt';"), QJsonArray{size})
+        .has_value();
+}
+
+bool PageBrowser::setStyleTextFlags(const QString& id, bool bold, bool italic, bool underline,
+                                    bool strikeOut)
+{
+    return onElement(id,
+                     QStringLiteral("e.style.fontWeight=a[0]?'bold':'';"
+                                    "e.style.fontStyle=a[1]?'italic':'';"
+                                    "var d=[];if(a[2])d.push('underline');"
+                                    "if(a[3])d.push('line-through');"
+                                    "e.style.textDecorationLine=d.join(' ');"),
+                     QJsonArray{bold, italic, underline, strikeOut})
+        .has_value();
+}
+
+std::optional<QString> PageBrowser::innerHtml(const QString& id)
+{
+    const auto value = onElement(id, QStringLiteral("return e.innerHTML;"));
+    return value ? std::optional<QString>(value->toString()) : std::nullopt;
+}
+
+std::optional<QString> PageBrowser::innerText(const QString& id)
+{
+    const auto value = onElement(id, QStringLiteral("return e.innerText;"));
+    return value ? std::optional<QString>(value->toString()) : std::nullopt;
+}
+
+std::optional<QString> PageBrowser::styleProperty(const QString& id, const QString& property)
+{
+    const auto value = onElement(id, QStringLiteral("return e.style.getPropertyValue(a[0]);"),
+                                 QJsonArray{property});
+    return value ? std::optional<QString>(value->toString()) : std::nullopt;
+}
+
+bool PageBrowser::scrollToFirst(const QString& selector)
+{
+    static const QString script =
+        QStringLiteral("(function(p){try{var e=document.querySelector(p[0]);"
+                       "if(!e)return{found:false};e.scrollIntoView({block:'center'});"
+                       "return{found:true};}catch(x){return{error:String(x)};}})(%1)");
+    const QVariantMap answer = run(script.arg(jsonLiteral(QJsonArray{selector}))).toMap();
+    if (answer.contains(QStringLiteral("error")))
+        throw PageError(QStringLiteral("The page cannot look for \"%1\": %2")
+                            .arg(selector, answer.value(QStringLiteral("error")).toString()));
+    return answer.value(QStringLiteral("found")).toBool();
+}
+
+void PageBrowser::printTo(QPrinter* printer)
+{
+    waitForLoad();
+    Answer answer;
+    QMetaObject::Connection finished;
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        finished = connect(view_->page(), &QWebEnginePage::pdfPrintingFinished, this,
+                           [&answer](const QString&, bool ok) { answer.finish(ok); });
+        view_->page()->printToPdf(printer->outputFileName(), printer->pageLayout(),
+                                  printer->pageRanges());
+    } else {
+        finished = connect(view_, &QWebEngineView::printFinished, this,
+                           [&answer](bool ok) { answer.finish(ok); });
+        view_->print(printer);
+    }
+    const Outcome outcome = waitFor(answer, view_->page(), std::max(timeoutMs_, printLimitMs));
+    disconnect(finished);
+    if (outcome == Outcome::RendererGone)
+        throw PageError(rendererGoneMessage);
+    if (outcome == Outcome::TimedOut)
+        throw PageError(QStringLiteral("Printing the page did not finish within %1 s.")
+                            .arg(seconds(std::max(timeoutMs_, printLimitMs))));
+    if (!answer.ok)
+        throw PageError(QStringLiteral("The page could not be printed."));
+}
+
+void PageBrowser::focusPage()
+{
+    const QWidget* input = inputWidget();
+    if (view_->hasFocus() || (input && input->hasFocus()))
+        return;
+    if (!view_->isVisible() || !view_->isEnabled())
+        throw PageError(QStringLiteral("Cannot focus a disabled or invisible window"));
+    view_->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* PageBrowser::inputWidget() const
+{
+    return view_->focusProxy();
+}
+
+QWebEngineView* PageBrowser::view() const
+{
+    return view_;
+}
+
+} // namespace viewer

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWebEngineView>
+
+class QWebEngineProfile;
+
+namespace viewer {
+
+class Page;
+
+// The web view of the page browser: a private, off-the-record profile that loads nothing from
+// the network, and the page with its policy. No context menu of its own.
+class PageView final : public QWebEngineView
+{
+    Q_OBJECT
+public:
+    explicit PageView(QWidget* parent = nullptr);
+    ~PageView() override;
+
+    Page* policyPage() const { return page_; }
+
+private:
+    QWebEngineProfile* profile_ = nullptr;
+    Page* page_ = nullptr;
+};
+
+} // namespace viewer

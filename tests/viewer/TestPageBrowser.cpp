@@ -1,0 +1,588 @@
+#include "viewer/ChangeHtmlElement.h"
+#include "viewer/ConvertError.h"
+#include "viewer/PageBrowser.h"
+#include "viewer/PageError.h"
+#include "viewer/ReadingFont.h"
+
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <memory>
+
+using viewer::PageBrowser;
+using viewer::PageError;
+
+namespace {
+
+const QString templatePath = QStringLiteral(KAVRESH_PAGE_TEMPLATE);
+
+// Evaluates a script in the application world, outside the browser under test, to read
+// what the page really holds.
+QVariant evaluate(QWebEnginePage* page, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    QEventLoop loop;
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+        result = v;
+        done = true;
+        loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (!done)
+        loop.exec();
+    if (!done)
+        qFatal("the page did not answer a test probe");
+    return result;
+}
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+enum class Op {
+    HasElement,
+    SetInnerHtml,
+    SetInnerText,
+    SetFamily,
+    SetSize,
+    SetFlags,
+    InnerHtml,
+    InnerText,
+    StyleProperty,
+    ChangeHtml,
+    ChangeText
+};
+
+} // namespace
+
+// Collects the addresses the desktop would be asked to open.
+class UrlCollector final : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class TestPageBrowser final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void missingElementIsSkipped_data();
+    void missingElementIsSkipped();
+    void fontWithoutMainBodyDoesNothing();
+    void innerHtmlRoundTrip_data();
+    void innerHtmlRoundTrip();
+    void textIsShownLiterally();
+    void innerTextOfNestedMarkup();
+    void storedMarkupNeverRuns();
+    void nothingLoadsFromTheNetwork();
+    void fontFamilyReachesThePage_data();
+    void fontFamilyReachesThePage();
+    void fontSize_data();
+    void fontSize();
+    void fractionalSizeFailsAfterTheFamily();
+    void styleFlags_data();
+    void styleFlags();
+    void operationsWaitForTheLoad();
+    void missingTemplateIsNamed();
+    void noPageYet();
+    void focusNeedsAVisiblePage();
+    void clickedLinkOpensOutside();
+    void printsToPdfWithText();
+    void printsIntoPreview();
+
+private:
+    QString makeTemplate(const QString& name, const QString& body);
+
+    std::unique_ptr<PageBrowser> browser_;
+    QTemporaryDir dir_;
+};
+
+void TestPageBrowser::initTestCase()
+{
+    QVERIFY(QFile::exists(templatePath));
+    QVERIFY(dir_.isValid());
+    browser_ = std::make_unique<PageBrowser>();
+    browser_->resize(900, 700);
+    browser_->show();
+    browser_->Navigate(templatePath);
+    QVERIFY(browser_->hasElement("MainBody"));
+}
+
+void TestPageBrowser::cleanupTestCase()
+{
+    browser_.reset();
+}
+
+void TestPageBrowser::init()
+{
+    ChangeHtmlElement(*browser_, "Title", "", false);
+    ChangeHtmlElement(*browser_, "Autor", "", false);
+    ChangeHtmlElement(*browser_, "Matn", "", true);
+}
+
+QString TestPageBrowser::makeTemplate(const QString& name, const QString& body)
+{
+    const QString path = dir_.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write a test template");
+    file.write(("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" + body +
+                "</body></html>")
+                   .toUtf8());
+    return path;
+}
+
+void TestPageBrowser::missingElementIsSkipped_data()
+{
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<QString>("id");
+    for (const QString& id : {QStringLiteral("NoSuchElement"), QStringLiteral("Drawing")}) {
+        const QByteArray kind = id == "Drawing" ? " (not HTML)" : "";
+        QTest::newRow("hasElement" + kind) << Op::HasElement << id;
+        QTest::newRow("setInnerHtml" + kind) << Op::SetInnerHtml << id;
+        QTest::newRow("setInnerText" + kind) << Op::SetInnerText << id;
+        QTest::newRow("setStyleFontFamily" + kind) << Op::SetFamily << id;
+        QTest::newRow("setStyleFontSize" + kind) << Op::SetSize << id;
+        QTest::newRow("setStyleTextFlags" + kind) << Op::SetFlags << id;
+        QTest::newRow("innerHtml" + kind) << Op::InnerHtml << id;
+        QTest::newRow("innerText" + kind) << Op::InnerText << id;
+        QTest::newRow("styleProperty" + kind) << Op::StyleProperty << id;
+        QTest::newRow("ChangeHtmlElement markup" + kind) << Op::ChangeHtml << id;
+        QTest::newRow("ChangeHtmlElement text" + kind) << Op::ChangeText << id;
+    }
+}
+
+void TestPageBrowser::missingElementIsSkipped()
+{
+    QFETCH(Op, op);
+    QFETCH(QString, id);
+    PageBrowser& b = *browser_;
+    // An SVG element with that id is there, but it is no HTML element.
+    b.setInnerHtml("Matn", "<svg id=\"Drawing\"><text>svg</text></svg><p>kept</p>");
+    const QString before = *b.innerHtml("MainBody");
+    switch (op) {
+    case Op::HasElement:
+        QVERIFY(!b.hasElement(id));
+        break;
+    case Op::SetInnerHtml:
+        QVERIFY(!b.setInnerHtml(id, "<b>x</b>"));
+        break;
+    case Op::SetInnerText:
+        QVERIFY(!b.setInnerText(id, "x"));
+        break;
+    case Op::SetFamily:
+        QVERIFY(!b.setStyleFontFamily(id, "Nazli"));
+        break;
+    case Op::SetSize:
+        QVERIFY(!b.setStyleFontSize(id, 20));
+        break;
+    case Op::SetFlags:
+        QVERIFY(!b.setStyleTextFlags(id, true, true, true, true));
+        break;
+    case Op::InnerHtml:
+        QVERIFY(!b.innerHtml(id).has_value());
+        break;
+    case Op::InnerText:
+        QVERIFY(!b.innerText(id).has_value());
+        break;
+    case Op::StyleProperty:
+        QVERIFY(!b.styleProperty(id, "color").has_value());
+        break;
+    case Op::ChangeHtml:
+        ChangeHtmlElement(b, id, "<b>x</b>", true);
+        break;
+    case Op::ChangeText:
+        ChangeHtmlElement(b, id, "x", false);
+        break;
+    }
+    QCOMPARE(*b.innerHtml("MainBody"), before);
+}
+
+void TestPageBrowser::fontWithoutMainBodyDoesNothing()
+{
+    PageBrowser b;
+    b.Navigate(makeTemplate("NoBody.htm", "<div id=\"Title\"></div><div id=\"Matn\"></div>"));
+    // Not even a size that is no number is looked at.
+    viewer::RefreshRicheditFont(b, {"Nazli", "abc", true, true, true, true});
+    ChangeHtmlElement(b, "Matn", "<i>text</i>", true);
+    ChangeHtmlElement(b, "Autor", "nobody", false);
+    QCOMPARE(*b.innerHtml("Matn"), "<i>text</i>");
+    QCOMPARE(*b.styleProperty("Matn", "font-family"), QString());
+}
+
+void TestPageBrowser::innerHtmlRoundTrip_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("as written") << "a<br>\nb"
+                                << "a<br>\nb";
+    QTest::newRow("tag case and quoting") << "<B CLASS=x>bold</B><SPAN>s</SPAN>"
+                                          << "<b class=\"x\">bold</b><span>s</span>";
+    QTest::newRow("highlight span")
+        << QStringLiteral("<span class=\"styleSearchSelected1\">کاوش</span>")
+        << QStringLiteral("<span class=\"styleSearchSelected1\">کاوش</span>");
+    QTest::newRow("entities") << "a &amp; b &lt; c &quot;d&quot; &nbsp;"
+                              << "a &amp; b &lt; c \"d\" &nbsp;";
+    QTest::newRow("bare ampersand and angle") << "a & b > c"
+                                              << "a &amp; b &gt; c";
+    QTest::newRow("unclosed element closed") << "<p>one<p>two"
+                                             << "<p>one</p><p>two</p>";
+    QTest::newRow("Persian with ZWNJ")
+        << QStringLiteral("می\u200cروم<br>") << QStringLiteral("می\u200cروم<br>");
+    QTest::newRow("stray end tag dropped") << "x</span>y"
+                                           << "xy";
+}
+
+void TestPageBrowser::innerHtmlRoundTrip()
+{
+    QFETCH(QString, markup);
+    QFETCH(QString, expected);
+    QVERIFY(browser_->setInnerHtml("Matn", markup));
+    QCOMPARE(*browser_->innerHtml("Matn"), expected);
+}
+
+void TestPageBrowser::textIsShownLiterally()
+{
+    ChangeHtmlElement(*browser_, "Title", "<b>T</b> & co", false);
+    QCOMPARE(*browser_->innerHtml("Title"), "&lt;b&gt;T&lt;/b&gt; &amp; co");
+    QCOMPARE(*browser_->innerText("Title"), "<b>T</b> & co");
+    ChangeHtmlElement(*browser_, "Matn", "<b>T</b> & co", true);
+    QCOMPARE(*browser_->innerHtml("Matn"), "<b>T</b> &amp; co");
+}
+
+void TestPageBrowser::innerTextOfNestedMarkup()
+{
+    ChangeHtmlElement(*browser_, "Title", QStringLiteral("عنوان"), false);
+    ChangeHtmlElement(*browser_, "Autor", QStringLiteral("نویسنده"), false);
+    ChangeHtmlElement(*browser_, "Matn",
+                      "one <span class=\"styleSearchSelected1\">t<b>w</b>o</span><br>"
+                      "<div>three <i>four</i></div>",
+                      true);
+    QCOMPARE(*browser_->innerText("Matn"), "one two\n\nthree four");
+    const QString all = *browser_->innerText("MainBody");
+    QVERIFY2(all.startsWith(QStringLiteral("عنوان\n")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("نویسنده")), qPrintable(all));
+    QVERIFY2(all.endsWith("one two\n\nthree four"), qPrintable(all));
+    QVERIFY(!all.contains('<'));
+}
+
+void TestPageBrowser::storedMarkupNeverRuns()
+{
+    // Each probe marks the body with its own attribute if it runs.
+    const QString markup =
+        "<script>document.body.setAttribute('data-ran-script','');document.title='ran'</script>"
+        "<img src=\"no-such-picture.png\" "
+        "onerror=\"document.body.setAttribute('data-ran-img','')\">"
+        "<svg onload=\"document.body.setAttribute('data-ran-svg','')\"></svg>"
+        "<iframe srcdoc=\"<script>parent.document.body.setAttribute('data-ran-frame','')"
+        "</script>\"></iframe>"
+        "<a id=\"jsLink\" href=\"javascript:document.body.setAttribute('data-ran-link','')\">x</a>";
+    const QString marks = "document.body.getAttributeNames().join(' ')";
+    QWebEnginePage* page = browser_->view()->page();
+    const QString title = evaluate(page, "document.title").toString();
+    ChangeHtmlElement(*browser_, "Matn", markup, true);
+    evaluate(page, "document.getElementById('jsLink').click()");
+    settle(500);
+    QCOMPARE(evaluate(page, marks).toString(), QString());
+    QCOMPARE(evaluate(page, "document.title").toString(), title);
+
+    // The same probes on a page whose scripts are on do fire: the check above can fail.
+    QWebEnginePage open;
+    QSignalSpy loaded(&open, &QWebEnginePage::loadFinished);
+    open.setHtml("<html><body></body></html>", QUrl::fromLocalFile(templatePath));
+    QVERIFY(loaded.wait(10000));
+    evaluate(&open, "document.body.innerHTML = " +
+                        QString::fromUtf8(QJsonDocument(QJsonArray{markup}).toJson()) + "[0]");
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(&open, marks).toString().contains("data-ran-img"), 5000);
+}
+
+void TestPageBrowser::nothingLoadsFromTheNetwork()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
+    ChangeHtmlElement(*browser_, "Matn",
+                      "<img src=\"" + base + "picture.png\"><link rel=\"stylesheet\" href=\"" +
+                          base + "style.css\"><iframe src=\"" + base + "frame\"></iframe>" +
+                          "<div style=\"background:url(" + base + "bg.png)\">x</div>",
+                      true);
+    settle(1000);
+    QVERIFY(!server.hasPendingConnections());
+
+    // A page with the default policy does reach the server: the check above can fail.
+    QWebEnginePage open;
+    open.setHtml("<img src=\"" + base + "picture.png\">", QUrl(base));
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 10000);
+}
+
+void TestPageBrowser::fontFamilyReachesThePage_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("style");
+    QTest::newRow("blanks") << "Noto Naskh Arabic"
+                            << "\"Noto Naskh Arabic\"";
+    QTest::newRow("design's face") << "B Koodak"
+                                   << "\"B Koodak\"";
+    QTest::newRow("digit after blank") << "Font 3D"
+                                       << "\"Font 3D\"";
+    QTest::newRow("quote and comma") << "Odd \"Face\", Two"
+                                     << "\"Odd \\\"Face\\\", Two\"";
+    QTest::newRow("one word") << "Nazli"
+                              << "Nazli";
+    QTest::newRow("Persian name") << QStringLiteral("نازلی") << QStringLiteral("نازلی");
+    QTest::newRow("empty clears") << ""
+                                  << "";
+}
+
+void TestPageBrowser::fontFamilyReachesThePage()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, style);
+    viewer::RefreshRicheditFont(*browser_, {"Nazli", "14"});
+    viewer::RefreshRicheditFont(*browser_, {family, "14"});
+    QCOMPARE(*browser_->styleProperty("MainBody", "font-family"), style);
+    // The element's face is that family alone; an empty one gives the template's face back.
+    const QString used =
+        evaluate(browser_->view()->page(),
+                 "getComputedStyle(document.getElementById('MainBody')).fontFamily")
+            .toString();
+    if (family.isEmpty())
+        QVERIFY2(used.startsWith("\"Noto Naskh Arabic\""), qPrintable(used));
+    else
+        QCOMPARE(used, style);
+}
+
+void TestPageBrowser::fontSize_data()
+{
+    QTest::addColumn<QString>("sizeText");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("list item 45") << "45"
+                                  << "45pt";
+    QTest::newRow("start value") << "18"
+                                 << "18pt";
+    QTest::newRow("zero") << "0"
+                          << "0pt";
+    QTest::newRow("typed with sign and blanks") << " +20"
+                                                << "20pt";
+    // A negative size is handed over as it is; the browser refuses it and keeps the last one.
+    QTest::newRow("negative") << "-3"
+                              << "12pt";
+}
+
+void TestPageBrowser::fontSize()
+{
+    QFETCH(QString, sizeText);
+    QFETCH(QString, expected);
+    viewer::RefreshRicheditFont(*browser_, {"Nazli", "12"});
+    viewer::RefreshRicheditFont(*browser_, {"Nazli", sizeText});
+    QCOMPARE(*browser_->styleProperty("MainBody", "font-size"), expected);
+}
+
+void TestPageBrowser::fractionalSizeFailsAfterTheFamily()
+{
+    viewer::RefreshRicheditFont(*browser_, {"Nazli", "16"});
+    try {
+        viewer::RefreshRicheditFont(*browser_, {"Noto Sans Arabic", "12.5", true});
+        QFAIL("no conversion error");
+    } catch (const viewer::ConvertError& e) {
+        QCOMPARE(e.message(), "''12.5'' is not a valid integer value");
+    }
+    QCOMPARE(*browser_->styleProperty("MainBody", "font-family"), "\"Noto Sans Arabic\"");
+    QCOMPARE(*browser_->styleProperty("MainBody", "font-size"), "16pt");
+    QCOMPARE(*browser_->styleProperty("MainBody", "font-weight"), QString());
+}
+
+void TestPageBrowser::styleFlags_data()
+{
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<bool>("underline");
+    QTest::addColumn<bool>("strikeOut");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("fontStyle");
+    QTest::addColumn<QString>("decoration");
+    QTest::newRow("none") << false << false << false << false << ""
+                          << ""
+                          << "";
+    QTest::newRow("bold") << true << false << false << false << "bold"
+                          << ""
+                          << "";
+    QTest::newRow("italic") << false << true << false << false << ""
+                            << "italic"
+                            << "";
+    QTest::newRow("underline") << false << false << true << false << ""
+                               << ""
+                               << "underline";
+    QTest::newRow("strike-out") << false << false << false << true << ""
+                                << ""
+                                << "line-through";
+    QTest::newRow("all") << true << true << true << true << "bold"
+                         << "italic"
+                         << "underline line-through";
+}
+
+void TestPageBrowser::styleFlags()
+{
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(bool, underline);
+    QFETCH(bool, strikeOut);
+    QFETCH(QString, weight);
+    QFETCH(QString, fontStyle);
+    QFETCH(QString, decoration);
+    viewer::RefreshRicheditFont(*browser_, {"Nazli", "18", true, true, true, true});
+    viewer::RefreshRicheditFont(*browser_, {"Nazli", "18", bold, italic, underline, strikeOut});
+    QCOMPARE(*browser_->styleProperty("MainBody", "font-weight"), weight);
+    QCOMPARE(*browser_->styleProperty("MainBody", "font-style"), fontStyle);
+    QCOMPARE(*browser_->styleProperty("MainBody", "text-decoration-line"), decoration);
+    // Family and size stay as they were.
+    QCOMPARE(*browser_->styleProperty("MainBody", "font-family"), "Nazli");
+    QCOMPARE(*browser_->styleProperty("MainBody", "font-size"), "18pt");
+}
+
+void TestPageBrowser::operationsWaitForTheLoad()
+{
+    PageBrowser b;
+    b.Navigate(templatePath);
+    QVERIFY(!b.isLoaded());
+    ChangeHtmlElement(b, "Title", "early", false);
+    QVERIFY(b.isLoaded());
+    QCOMPARE(*b.innerText("Title"), "early");
+}
+
+void TestPageBrowser::missingTemplateIsNamed()
+{
+    const QString missing = dir_.filePath("Htm/Paper.htm");
+    PageBrowser b;
+    b.Navigate(missing);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            b.hasElement("MainBody");
+            QFAIL("no page error");
+        } catch (const PageError& e) {
+            QVERIFY2(e.message().contains("\"" + missing + "\""), qPrintable(e.message()));
+        }
+    }
+}
+
+void TestPageBrowser::noPageYet()
+{
+    PageBrowser b;
+    QVERIFY_THROWS_EXCEPTION(PageError, b.hasElement("MainBody"));
+    // A load that cannot finish in time is reported, not waited for without end.
+    b.setTimeout(1);
+    b.Navigate(templatePath);
+    try {
+        b.hasElement("MainBody");
+        QFAIL("no page error");
+    } catch (const PageError& e) {
+        QVERIFY2(e.message().contains("did not finish loading"), qPrintable(e.message()));
+    }
+}
+
+void TestPageBrowser::focusNeedsAVisiblePage()
+{
+    PageBrowser hidden;
+    hidden.Navigate(templatePath);
+    QVERIFY(hidden.hasElement("MainBody"));
+    try {
+        hidden.focusPage();
+        QFAIL("no page error");
+    } catch (const PageError& e) {
+        QCOMPARE(e.message(), "Cannot focus a disabled or invisible window");
+    }
+    browser_->setEnabled(false);
+    QVERIFY_THROWS_EXCEPTION(PageError, browser_->focusPage());
+    browser_->setEnabled(true);
+    browser_->activateWindow();
+    browser_->focusPage();
+    QTRY_VERIFY(browser_->view()->hasFocus() ||
+                (browser_->inputWidget() && browser_->inputWidget()->hasFocus()));
+}
+
+void TestPageBrowser::clickedLinkOpensOutside()
+{
+    UrlCollector collector;
+    QDesktopServices::setUrlHandler("https", &collector, "open");
+    ChangeHtmlElement(*browser_, "Title", "stays", false);
+    ChangeHtmlElement(*browser_, "Matn",
+                      "<a id=\"out\" href=\"https://example.org/page\" "
+                      "style=\"display:inline-block;width:200px;height:60px\">link</a>",
+                      true);
+    const QVariantList rect =
+        evaluate(browser_->view()->page(), "(function(){var r=document.getElementById('out')"
+                                           ".getBoundingClientRect();"
+                                           "return [r.left+r.width/2, r.top+r.height/2];})()")
+            .toList();
+    QCOMPARE(rect.size(), 2);
+    QTRY_VERIFY(browser_->inputWidget());
+    const QPoint at(qRound(rect[0].toDouble()), qRound(rect[1].toDouble()));
+    QTest::mouseClick(browser_->inputWidget(), Qt::LeftButton, {}, at);
+    QTRY_COMPARE(collector.urls, QList<QUrl>{QUrl("https://example.org/page")});
+    QDesktopServices::unsetUrlHandler("https");
+    QCOMPARE(browser_->view()->url(), QUrl::fromLocalFile(templatePath));
+    QCOMPARE(*browser_->innerText("Title"), "stays");
+}
+
+void TestPageBrowser::printsToPdfWithText()
+{
+    ChangeHtmlElement(*browser_, "Title", "KavreshTitle", false);
+    ChangeHtmlElement(*browser_, "Matn",
+                      QStringLiteral("PrintedMarker<br>\n") +
+                          QString(QStringLiteral("متن مقاله برای چاپ. ")).repeated(400),
+                      true);
+    const QString pdf = dir_.filePath("article.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    browser_->printTo(&printer);
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    QVERIFY(text.waitForFinished(30000));
+    QCOMPARE(text.exitCode(), 0);
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(out.contains("KavreshTitle") && out.contains("PrintedMarker"), qPrintable(out));
+    QVERIFY2(out.count('\f') >= 2, "a long article fills more than one page");
+}
+
+void TestPageBrowser::printsIntoPreview()
+{
+    ChangeHtmlElement(*browser_, "Matn", QString("Preview line<br>\n").repeated(200), true);
+    QPrinter printer;
+    QPrintPreviewWidget preview(&printer);
+    int calls = 0;
+    connect(&preview, &QPrintPreviewWidget::paintRequested, this, [&](QPrinter* p) {
+        ++calls;
+        browser_->printTo(p);
+    });
+    preview.updatePreview();
+    QCOMPARE(calls, 1);
+    QVERIFY2(preview.pageCount() >= 2, qPrintable(QString::number(preview.pageCount())));
+}
+
+QTEST_MAIN(TestPageBrowser)
+#include "TestPageBrowser.moc"
