@@ -1,6 +1,7 @@
 // The archive writer's files, read back by libmdb, by mdbtools' programs and by mdb-reader.
 
 #include "ArchiveReaders.h"
+#include "PageWalk.h"
 #include "tools/ArchiveWriter.h"
 
 #include <QDir>
@@ -24,8 +25,6 @@ using Rows = std::vector<ArticleRow>;
 
 namespace {
 
-constexpr int PageSize = 4096;
-
 // Real Persian text from the shared corpus, or made-up words where it is missing.
 QString corpus()
 {
@@ -43,8 +42,9 @@ QString corpus()
                 all += QString::fromUtf8(file.readAll());
         }
         if (all.isEmpty())
-            all = QStringLiteral("کتاب‌های كهن و نو، يکی و یکی\r\nسطر دوم از متن "
-                                 "آزمایشی ");
+            all = QStringLiteral(
+                "کتاب‌های كهن و نو، يکی و یکی\r\nسطر دوم از متن "
+                "آزمایشی ");
         return all;
     }();
     return text;
@@ -150,42 +150,6 @@ QList<QByteArray> printedRow(const ArticleRow& r)
             printed(r.matn), printed(r.page), printed(r.season)};
 }
 
-// Pages of the archive table as its usage map lists them, and as the pages themselves say.
-struct PageCensus
-{
-    QSet<quint32> listed, owned;
-    int longValuePages = 0;
-};
-
-PageCensus census(const QByteArray& file)
-{
-    auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(file.constData() + at); };
-    auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(file.constData() + at); };
-    constexpr quint32 tablePage = 4;
-    PageCensus c;
-    const quint32 map = u32(tablePage * PageSize + 55);
-    const qsizetype page = qsizetype(map >> 8) * PageSize;
-    const int rowIndex = int(map & 0xFF);
-    const qsizetype start = page + u16(page + 14 + 2 * rowIndex);
-    const qsizetype end = page + (rowIndex == 0 ? PageSize : u16(page + 14 + 2 * (rowIndex - 1)));
-    if (file[start] == 0) {
-        const quint32 first = u32(start + 1);
-        for (qsizetype b = start + 5; b < end; ++b)
-            for (int bit = 0; bit < 8; ++bit)
-                if (file[b] & (1 << bit))
-                    c.listed.insert(first + quint32((b - start - 5) * 8 + bit));
-    }
-    for (qsizetype p = 1; p < file.size() / PageSize; ++p) {
-        if (file[p * PageSize] != 0x01)
-            continue;
-        if (file.mid(p * PageSize + 4, 4) == "LVAL")
-            ++c.longValuePages;
-        else if (u32(p * PageSize + 4) == tablePage)
-            c.owned.insert(quint32(p));
-    }
-    return c;
-}
-
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
@@ -227,8 +191,8 @@ private Q_SLOTS:
     void mdbReaderReadsEveryValue();
     void mdbtoolsProgramsAgree_data() { archivesTable(); }
     void mdbtoolsProgramsAgree();
-    void usageMapListsExactlyTheDataPages_data() { archivesTable(); }
-    void usageMapListsExactlyTheDataPages();
+    void pagesAreConsistent_data() { archivesTable(); }
+    void pagesAreConsistent();
 
     void readArticleSource_data();
     void readArticleSource();
@@ -260,8 +224,9 @@ void TestArchiveWriter::initTestCase()
     // Every kind of value: memos inline, in one long-value row and in chains (with the sizes at
     // each boundary), NULL and the empty text in every column, the widths' limits, Persian
     // letters with ZWNJ and both yehs and kafs, CR LF, characters outside the BMP.
-    const QString persian = QStringLiteral("کتاب‌های كهن: يک «ي» عربی، یک «ی» فارسی، «ك» و "
-                                           "«ک»");
+    const QString persian = QStringLiteral(
+        "کتاب‌های كهن: يک «ي» عربی، یک «ی» فارسی، «ك» و "
+        "«ک»");
     Rows mixed;
     int id = 1;
     for (const qsizetype chars :
@@ -317,88 +282,102 @@ void TestArchiveWriter::archivesTable()
 void TestArchiveWriter::libmdbReadsEveryValue()
 {
     QFETCH(QString, file);
-    compareRows(readers::libmdb(file), asLibmdbReads(archives_[file]));
+    try { // a reader that fails throws
+        compareRows(readers::libmdb(file), asLibmdbReads(archives_[file]));
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
 }
 
 void TestArchiveWriter::mdbReaderReadsEveryValue()
 {
     QFETCH(QString, file);
-    const Rows& want = archives_[file];
-    const auto got = readers::mdbReader(file);
-    QCOMPARE(got.tables, QStringList{QStringLiteral("Kavresh")});
-    QCOMPARE(got.rowCount, qint64(want.size()));
-    const QStringList columns{"Id integer 2",       "No1 integer 2", "Authr text 100",
-                              "Titr_Asli text 200", "Matn memo 0",   "Page text 100",
-                              "Season text 200"};
-    QCOMPARE(got.columns, columns);
-    Rows plain = want;
-    for (ArticleRow& r : plain)
-        r.source.clear();
-    compareRows(got.rows, plain);
+    try { // a reader that fails throws
+        const Rows& want = archives_[file];
+        const auto got = readers::mdbReader(file);
+        QCOMPARE(got.tables, QStringList{QStringLiteral("Kavresh")});
+        QCOMPARE(got.rowCount, qint64(want.size()));
+        const QStringList columns{"Id integer 2",       "No1 integer 2", "Authr text 100",
+                                  "Titr_Asli text 200", "Matn memo 0",   "Page text 100",
+                                  "Season text 200"};
+        QCOMPARE(got.columns, columns);
+        Rows plain = want;
+        for (ArticleRow& r : plain)
+            r.source.clear();
+        compareRows(got.rows, plain);
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
 }
 
 void TestArchiveWriter::mdbtoolsProgramsAgree()
 {
     QFETCH(QString, file);
-    const Rows& want = archives_[file];
+    try { // a reader that fails throws
+        const Rows& want = archives_[file];
 
-    QCOMPARE(readers::runTool(QStringLiteral(MDB_TABLES), {QStringLiteral("-1"), file}).trimmed(),
-             QByteArray("Kavresh"));
-    QCOMPARE(
-        readers::runTool(QStringLiteral(MDB_COUNT), {file, QStringLiteral("Kavresh")}).trimmed(),
-        QByteArray::number(qulonglong(want.size())));
+        QCOMPARE(
+            readers::runTool(QStringLiteral(MDB_TABLES), {QStringLiteral("-1"), file}).trimmed(),
+            QByteArray("Kavresh"));
+        QCOMPARE(readers::runTool(QStringLiteral(MDB_COUNT), {file, QStringLiteral("Kavresh")})
+                     .trimmed(),
+                 QByteArray::number(qulonglong(want.size())));
 
-    const QString schema = QString::fromUtf8(readers::runTool(
-        QStringLiteral(MDB_SCHEMA), {file, QStringLiteral("-T"), QStringLiteral("Kavresh")}));
-    QStringList columns;
-    static const QRegularExpression column(QStringLiteral(R"(^\s*\[(\w+)\]\s+(.+?),?\s*$)"));
-    for (const QString& line : schema.split(u'\n')) {
-        const auto m = column.match(line);
-        if (m.hasMatch())
-            columns.append(m.captured(1) + u' ' + m.captured(2));
-    }
-    const QStringList expectedColumns{"Id Integer",
-                                      "No1 Integer",
-                                      "Authr Text (50)",
-                                      "Titr_Asli Text (100)",
-                                      "Matn Memo/Hyperlink (255)",
-                                      "Page Text (50)",
-                                      "Season Text (100)"};
-    QCOMPARE(columns, expectedColumns);
-
-    const auto exported = readers::mdbExport(file);
-    QCOMPARE(exported.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i)
-        QVERIFY2(exported[i].fields == printedRow(want[i]),
-                 qPrintable(QStringLiteral("mdb-export row %1 differs").arg(i + 1)));
-
-    // mdb-json leaves out NULL and empty values alike.
-    const auto json = readers::mdbJson(file);
-    QCOMPARE(json.size(), qsizetype(want.size()));
-    const char* names[] = {"Id", "No1", "Authr", "Titr_Asli", "Matn", "Page", "Season"};
-    for (size_t i = 0; i < want.size(); ++i) {
-        const QJsonObject o = QJsonDocument::fromJson(json[qsizetype(i)]).object();
-        const QList<QByteArray> values = printedRow(want[i]);
-        QStringList got, expected;
-        for (int c = 0; c < 7; ++c) {
-            const QJsonValue v = o[QLatin1String(names[c])];
-            got.append(v.isDouble() ? QString::number(v.toInt()) : v.toString());
-            expected.append(QString::fromUtf8(values[c]));
+        const QString schema = QString::fromUtf8(readers::runTool(
+            QStringLiteral(MDB_SCHEMA), {file, QStringLiteral("-T"), QStringLiteral("Kavresh")}));
+        QStringList columns;
+        static const QRegularExpression column(QStringLiteral(R"(^\s*\[(\w+)\]\s+(.+?),?\s*$)"));
+        for (const QString& line : schema.split(u'\n')) {
+            const auto m = column.match(line);
+            if (m.hasMatch())
+                columns.append(m.captured(1) + u' ' + m.captured(2));
         }
-        QVERIFY2(got == expected, qPrintable(QStringLiteral("mdb-json row %1 differs").arg(i + 1)));
+        const QStringList expectedColumns{"Id Integer",
+                                          "No1 Integer",
+                                          "Authr Text (50)",
+                                          "Titr_Asli Text (100)",
+                                          "Matn Memo/Hyperlink (255)",
+                                          "Page Text (50)",
+                                          "Season Text (100)"};
+        QCOMPARE(columns, expectedColumns);
+
+        const auto exported = readers::mdbExport(file);
+        QCOMPARE(exported.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i)
+            QVERIFY2(exported[i].fields == printedRow(want[i]),
+                     qPrintable(QStringLiteral("mdb-export row %1 differs").arg(i + 1)));
+
+        // mdb-json leaves out NULL and empty values alike.
+        const auto json = readers::mdbJson(file);
+        QCOMPARE(json.size(), qsizetype(want.size()));
+        const char* names[] = {"Id", "No1", "Authr", "Titr_Asli", "Matn", "Page", "Season"};
+        for (size_t i = 0; i < want.size(); ++i) {
+            const QJsonObject o = QJsonDocument::fromJson(json[qsizetype(i)]).object();
+            const QList<QByteArray> values = printedRow(want[i]);
+            QStringList got, expected;
+            for (int c = 0; c < 7; ++c) {
+                const QJsonValue v = o[QLatin1String(names[c])];
+                got.append(v.isDouble() ? QString::number(v.toInt()) : v.toString());
+                expected.append(QString::fromUtf8(values[c]));
+            }
+            QVERIFY2(got == expected,
+                     qPrintable(QStringLiteral("mdb-json row %1 differs").arg(i + 1)));
+        }
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
     }
 }
 
-void TestArchiveWriter::usageMapListsExactlyTheDataPages()
+void TestArchiveWriter::pagesAreConsistent()
 {
     QFETCH(QString, file);
-    const QByteArray bytes = readAll(file);
-    QCOMPARE(bytes.size() % PageSize, 0);
-    const PageCensus c = census(bytes);
-    QCOMPARE(c.listed, c.owned);
+    const PageWalk w = walkArchive(readAll(file));
+    QVERIFY2(w.faults.isEmpty(), qPrintable(w.faults.join(u'\n')));
+    QCOMPARE(w.listed, w.owned);
+    QCOMPARE(w.longValueUsed, w.longValueRows); // no stray long-value rows
     if (archives_[file].size() >= 2000) {
-        QVERIFY2(c.owned.size() > 50, qPrintable(QString::number(c.owned.size())));
-        QVERIFY2(c.longValuePages > 50, qPrintable(QString::number(c.longValuePages)));
+        QVERIFY2(w.owned.size() > 50, qPrintable(QString::number(w.owned.size())));
+        QVERIFY2(w.longValuePages > 50, qPrintable(QString::number(w.longValuePages)));
     }
 }
 
