@@ -435,6 +435,27 @@ private:
     std::string converted_;
 };
 
+// mdb_read_catalog lists what it could read of the system table without a word about the
+// rest; a catalogue that came back short would hide whole tables.
+void checkCatalogue(MdbHandle* mdb)
+{
+    MdbCatalogEntry entry = {};
+    entry.mdb = mdb;
+    std::strcpy(entry.object_name, "MSysObjects");
+    entry.object_type = MDB_TABLE;
+    entry.table_pg = 2;
+    MdbTableDef* table = mdb_read_table(&entry);
+    if (!table || !mdb_read_columns(table))
+        fail(ExitDamaged, "the list of tables cannot be read");
+    unsigned rows = 0;
+    mdb_rewind_table(table);
+    while (mdb_fetch_row(table))
+        ++rows;
+    if (rows != table->num_rows)
+        fail(ExitDamaged, "the list of tables is incomplete");
+    mdb_free_tabledef(table);
+}
+
 int run(const char* argument)
 {
     const int streamFd = takeOverStandardStreams();
@@ -466,6 +487,11 @@ int run(const char* argument)
     MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
     if (!mdb)
         fail(ExitNotADatabase, "not an Access database");
+
+    // Jet files are whole pages; a cut one would have libmdb read past its end unnoticed.
+    if (st.st_size % mdb->fmt->pg_size != 0)
+        fail(ExitDamaged, "the file ends in the middle of a page");
+    checkCatalogue(mdb);
 
     StreamWriter out(streamFd);
     out.bytes(kMagic, sizeof kMagic);

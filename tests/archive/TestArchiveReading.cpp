@@ -1,0 +1,490 @@
+// Reading archive files: Access-made fixtures against mdbtools' own export, our writer's files
+// read back whole, damaged files and a misbehaving helper turned into messages, and the file
+// left as it was.
+
+#include "ArchiveTestSupport.h"
+#include "archive/ArchiveError.h"
+#include "archive/DataSet.h"
+#include "archive/jetreader/JetText.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+using archive::ArchiveError;
+using archive::Connection;
+using archive::DataSet;
+
+namespace {
+
+constexpr int kPage = 4096;
+
+quint32 le32(const QByteArray& b, qsizetype at)
+{
+    return quint32(uchar(b[at])) | quint32(uchar(b[at + 1])) << 8 |
+           quint32(uchar(b[at + 2])) << 16 | quint32(uchar(b[at + 3])) << 24;
+}
+quint16 le16(const QByteArray& b, qsizetype at)
+{
+    return quint16(uchar(b[at]) | uchar(b[at + 1]) << 8);
+}
+void put16(QByteArray& b, qsizetype at, quint16 v)
+{
+    b[at] = char(v & 0xff);
+    b[at + 1] = char(v >> 8);
+}
+void put32(QByteArray& b, qsizetype at, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xff);
+}
+
+bool isLongValuePage(const QByteArray& file, quint32 page)
+{
+    const qsizetype at = qsizetype(page) * kPage;
+    return at + kPage <= file.size() && file[at] == 1 && file.mid(at + 4, 4) == "LVAL";
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Rows of a table as mdbtools' own exporter reports them.
+QList<QJsonObject> mdbJson(const QString& file, const QString& table)
+{
+    QProcess p;
+    p.start(QStringLiteral("mdb-json"), {file, table});
+    if (!p.waitForFinished(30000))
+        return {};
+    QList<QJsonObject> rows;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+        if (!line.trimmed().isEmpty())
+            rows << QJsonDocument::fromJson(line).object();
+    return rows;
+}
+
+using Mutation = std::function<void(QByteArray&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Mutation)
+
+class TestArchiveReading final : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString good_;     // a written archive with a long memo in a chain of long-value rows
+    QString longText_; // that memo
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    QString openError(const QString& file, qint64* elapsedMs = nullptr)
+    {
+        Connection c;
+        c.setStallTimeout(std::chrono::milliseconds(3000));
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            testsupport::connect(c, file);
+        } catch (const ArchiveError& e) {
+            if (elapsedMs)
+                *elapsedMs = timer.elapsed();
+            return e.message();
+        }
+        return QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        dir_.setAutoRemove(qEnvironmentVariableIsEmpty("KAVRESH_KEEP_TEST_FILES"));
+        longText_ = testsupport::corpusText(20000);
+        std::vector<tools::ArticleRow> rows;
+        for (int id = 1; id <= 300; ++id)
+            rows.push_back(testsupport::article(
+                id, id / 10 + 1, QStringLiteral("عنوان %1").arg(id), QStringLiteral("نویسنده"),
+                id == 7 ? longText_ : testsupport::corpusText(200 + id)));
+        good_ = path(QStringLiteral("good.mdb"));
+        tools::writeArchive(good_, rows);
+    }
+
+    void jet4Text_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("utf-16") << QByteArray("a\0\xA9\x06", 4) << QStringLiteral("aک");
+        QTest::newRow("compressed") << QByteArray("\xFF\xFE"
+                                                  "abc",
+                                                  5)
+                                    << QStringLiteral("abc");
+        QTest::newRow("compressed, then two-byte run") << QByteArray("\xFF\xFE"
+                                                                     "a\0\xA9\x06\0b",
+                                                                     8)
+                                                       << QStringLiteral("aکb");
+        QTest::newRow("latin-1 byte") << QByteArray("\xFF\xFE\xE4", 3) << QStringLiteral("ä");
+        QTest::newRow("surrogate pair")
+            << QByteArray("\x3D\xD8\x00\xDE", 4) << QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("lone surrogate")
+            << QByteArray("\x3D\xD8x\0", 4) << QStringLiteral("\uFFFDx");
+        QTest::newRow("odd byte at the end") << QByteArray("\xFF\xFE\0a", 4) << QString();
+    }
+    void jet4Text()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, text);
+        std::string out;
+        archive::reader::appendJet4Text(reinterpret_cast<const unsigned char*>(stored.constData()),
+                                        std::size_t(stored.size()), out);
+        QCOMPARE(QString::fromStdString(out), text);
+    }
+
+    // Files that Access wrote, Jet 4 and Jet 3, read as mdbtools' exporter reads them.
+    void accessFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<int>("rows");
+        const auto add = [](const char* file, const char* table, const char* columns, int rows) {
+            QTest::newRow(file) << QString::fromLatin1(file) << QString::fromLatin1(table)
+                                << QString::fromLatin1(columns).split(QLatin1Char(',')) << rows;
+        };
+        add("testUnicodeCompV2003.mdb", "Table", "ID,Unicode", 8);
+        add("mdbreader_V2003_test.mdb", "Table1", "A,B,C,D,E,I", 2);
+        add("mdbreader_V1997_test.mdb", "Table1", "A,B,C,D,E,I", 2);
+        add("delTestV2003.mdb", "Table", "a,b", 2);
+        add("overflowTestV2003.mdb", "Table1", "data1,data3,data4,data7,data9", 7);
+        add("test2V2003.mdb", "MSP_PROJECTS", "PROJ_ID,PROJ_NAME,PROJ_PROP_AUTHOR,PROJ_TYPE", 1);
+        // libmdb ignores the database password; the data is not encrypted and reads normally.
+        add("mdbreader_V2003_with-password.mdb", "Table1", "ID,Data", 3);
+    }
+    void accessFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, table);
+        QFETCH(QStringList, columns);
+        QFETCH(int, rows);
+        const QString path = testsupport::fixture(file);
+        Connection c;
+        testsupport::connect(c, path);
+        DataSet data(c);
+        data.SetCommandText(QStringLiteral("select * from [%1]").arg(table));
+        data.Open();
+        QCOMPARE(data.RecordCount(), rows);
+
+        const QList<QJsonObject> expected = mdbJson(path, table);
+        QCOMPARE(expected.size(), rows);
+        for (const QJsonObject& row : expected) {
+            for (const QString& column : columns) {
+                const QJsonValue want = row.value(column);
+                const auto field = data.FieldByName(column);
+                if (want.isUndefined() || want.isNull())
+                    QVERIFY2(field.IsNull(), qPrintable(column));
+                else if (want.isDouble())
+                    QCOMPARE(field.AsInteger(), want.toInt());
+                else
+                    QCOMPARE(field.AsWideString(), want.toString());
+            }
+            data.Next();
+        }
+        QVERIFY(data.Eof());
+    }
+
+    void emptyDatabase()
+    {
+        Connection c;
+        testsupport::connect(c, testsupport::fixture(QStringLiteral("emptyJet4.mdb")));
+        DataSet data(c);
+        data.SetCommandText(QStringLiteral("select count(*) as n from sqlite_master where type = "
+                                           "'table'"));
+        data.Open();
+        QCOMPARE(data.FieldByName(QStringLiteral("n")).AsInteger(), 0);
+    }
+
+    // Memos of every storage kind come back whole: inline, one long-value row, a chain.
+    void memosArriveWhole_data()
+    {
+        QTest::addColumn<int>("characters");
+        for (int n : {0, 1000, 4000, 60000, 300000, 1200000})
+            QTest::newRow(qPrintable(QString::number(n))) << n;
+    }
+    void memosArriveWhole()
+    {
+        QFETCH(int, characters);
+        const QString text = testsupport::corpusText(characters);
+        QCOMPARE(text.size(), characters);
+        const QString file = path(QStringLiteral("memo-%1.mdb").arg(characters));
+        tools::writeArchive(
+            file,
+            {testsupport::article(1, 1, QStringLiteral("t"), QStringLiteral("a"), text),
+             testsupport::article(2, 1, QStringLiteral("u"), QString(), QStringLiteral("کوتاه"))});
+        Connection c;
+        testsupport::connect(c, file);
+        DataSet data(c);
+        data.SetCommandText(QStringLiteral("Select * From Kavresh WHERE No1=1 ORDER BY Id"));
+        data.Open();
+        QCOMPARE(data.FieldByName(QStringLiteral("Matn")).AsWideString(), text);
+        QVERIFY(!data.FieldByName(QStringLiteral("Matn")).IsNull());
+        data.Next();
+        QCOMPARE(data.FieldByName(QStringLiteral("Matn")).AsWideString(), QStringLiteral("کوتاه"));
+        // The empty text stays the empty text, not NULL.
+        QVERIFY(!data.FieldByName(QStringLiteral("Authr")).IsNull());
+    }
+
+    void nullsAndManyPages()
+    {
+        std::vector<tools::ArticleRow> rows;
+        for (int id = 1; id <= 2500; ++id) {
+            auto row = testsupport::article(
+                id, id % 7 == 0 ? std::nullopt : std::optional(id / 40),
+                QStringLiteral("عنوان %1").arg(id),
+                id % 5 == 0 ? std::nullopt : std::optional(QStringLiteral("ن %1").arg(id)),
+                QStringLiteral("متن %1").arg(id));
+            if (id % 3 == 0)
+                row.page.reset();
+            rows.push_back(std::move(row));
+        }
+        const QString file = path(QStringLiteral("many.mdb"));
+        tools::writeArchive(file, rows);
+        Connection c;
+        testsupport::connect(c, file);
+        DataSet data(c);
+        data.SetCommandText(QStringLiteral("select * from Kavresh order by Id"));
+        data.Open();
+        QCOMPARE(data.RecordCount(), 2500);
+        for (int id = 1; !data.Eof(); ++id, data.Next()) {
+            QCOMPARE(data.FieldByName(QStringLiteral("Id")).AsInteger(), id);
+            QCOMPARE(data.FieldByName(QStringLiteral("No1")).IsNull(), id % 7 == 0);
+            QCOMPARE(data.FieldByName(QStringLiteral("Authr")).IsNull(), id % 5 == 0);
+            QCOMPARE(data.FieldByName(QStringLiteral("Page")).IsNull(), id % 3 == 0);
+            QCOMPARE(data.FieldByName(QStringLiteral("Matn")).AsWideString(),
+                     QStringLiteral("متن %1").arg(id));
+        }
+    }
+
+    void goodFileReadsWhole()
+    {
+        Connection c;
+        testsupport::connect(c, good_);
+        DataSet data(c);
+        data.SetCommandText(QStringLiteral("Select * From Kavresh WHERE No1=1 ORDER BY Id"));
+        data.Open();
+        QVERIFY(data.Locate(QStringLiteral("Id"), 7));
+        QCOMPARE(data.FieldByName(QStringLiteral("Matn")).AsWideString(), longText_);
+    }
+
+    // Each damaged file gives a message naming the file, quickly, and never takes us down.
+    void damagedFiles_data()
+    {
+        QTest::addColumn<Mutation>("mutation");
+        QTest::addColumn<QString>("cause");
+        const auto truncateTo = [](qsizetype size) {
+            return Mutation(
+                [size](QByteArray& b) { b.truncate(size >= 0 ? size : b.size() + size); });
+        };
+        QTest::newRow("zero length") << truncateTo(0) << "not an Access database";
+        QTest::newRow("100 bytes") << truncateTo(100) << "not an Access database";
+        QTest::newRow("header page only") << truncateTo(kPage) << "";
+        QTest::newRow("system table only") << truncateTo(3 * kPage) << "";
+        QTest::newRow("definitions only") << truncateTo(5 * kPage) << "damaged";
+        QTest::newRow("half") << Mutation([](QByteArray& b) {
+            b.truncate(b.size() / 2 / kPage * kPage);
+        }) << "damaged";
+        QTest::newRow("last page missing") << truncateTo(-kPage) << "damaged";
+        QTest::newRow("last page cut") << truncateTo(-100) << "damaged";
+
+        const auto garbage = [](int page) {
+            return Mutation([page](QByteArray& b) {
+                QRandomGenerator random(quint32(page) + 1);
+                for (qsizetype i = qsizetype(page) * kPage; i < qsizetype(page + 1) * kPage; ++i)
+                    b[i] = char(random.bounded(256));
+            });
+        };
+        QTest::newRow("garbage system table definition") << garbage(2) << "";
+        QTest::newRow("garbage table definition") << garbage(4) << "damaged";
+        QTest::newRow("garbage first data page") << garbage(5) << "damaged";
+        QTest::newRow("garbage long-value page") << Mutation([garbage](QByteArray& b) {
+            for (int p = 5; p < b.size() / kPage; ++p)
+                if (isLongValuePage(b, quint32(p)))
+                    return garbage(p)(b);
+        }) << "damaged";
+        QTest::newRow("text file") << Mutation([](QByteArray& b) {
+            b = QByteArray("Id,No1,Titr_Asli\n1,1,x\n").repeated(500);
+        }) << "not an Access database";
+
+        QTest::newRow("zero-length usage map row") << Mutation([](QByteArray& b) {
+            const quint32 map = le32(b, 4 * kPage + 55);
+            const qsizetype page = qsizetype(map >> 8) * kPage;
+            const int row = int(map & 0xff);
+            const quint16 end = row == 0 ? kPage : le16(b, page + 14 + 2 * (row - 1)) & 0x1fff;
+            put16(b, page + 14 + 2 * row, end);
+        }) << "damaged";
+
+        QTest::newRow("long-value chain pointing at itself") << Mutation([](QByteArray& b) {
+            for (int p = 5; p < b.size() / kPage; ++p) {
+                if (!isLongValuePage(b, quint32(p)))
+                    continue;
+                const qsizetype page = qsizetype(p) * kPage;
+                const qsizetype row = le16(b, page + 14) & 0x1fff;
+                const quint32 next = le32(b, page + row);
+                if (next != 0 && isLongValuePage(b, next >> 8)) {
+                    put32(b, page + row, quint32(p) << 8);
+                    return;
+                }
+            }
+            QFAIL("no long-value chain in the file");
+        }) << "loops back on itself";
+    }
+    void damagedFiles()
+    {
+        QFETCH(Mutation, mutation);
+        QFETCH(QString, cause);
+        QByteArray bytes = readAll(good_);
+        mutation(bytes);
+        const QString file = path(QStringLiteral("damaged.mdb"));
+        writeAll(file, bytes);
+
+        qint64 elapsed = -1;
+        const QString message = openError(file, &elapsed);
+        QVERIFY2(message.startsWith(QStringLiteral("Cannot open the archive \"%1\": ").arg(file)),
+                 qPrintable(message));
+        QVERIFY2(message.contains(cause), qPrintable(message));
+        QVERIFY2(elapsed < 8000, qPrintable(QString::number(elapsed)));
+    }
+
+    void missingFile()
+    {
+        const QString file = path(QStringLiteral("nowhere/Kavresh.mdb"));
+        QCOMPARE(
+            openError(file),
+            QStringLiteral("Cannot open the archive \"%1\": the file does not exist").arg(file));
+    }
+
+    // The loader's side: whatever the helper does, the connection ends in a message.
+    void misbehavingHelper_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("hangs") << QByteArray("exec sleep 60") << "the reader stopped responding";
+        QTest::newRow("hangs mid-stream")
+            << QByteArray("printf 'KVJR\\001'; exec sleep 60") << "the reader stopped responding";
+        QTest::newRow("crashes") << QByteArray("printf 'KVJR\\001'; kill -SEGV $$")
+                                 << "the file is damaged (the reader crashed)";
+        QTest::newRow("cut off")
+            << QByteArray("printf 'KVJR\\001T\\001\\000t\\001\\000\\001\\002\\000Id'; exit 0")
+            << "the reader's output ended early";
+        QTest::newRow("garbage") << QByteArray("printf 'hello world'; exit 0")
+                                 << "an unknown stream header";
+        QTest::newRow("wrong trailer")
+            << QByteArray("printf 'KVJR\\001Z\\001\\000\\000\\000\\0\\0\\0\\0\\0\\0\\0\\0KVJR'")
+            << "a trailer that does not match";
+        QTest::newRow("reports damage")
+            << QByteArray("echo 'kavresh-jet-reader: table \"K\" holds 3 rows' >&2; exit 4")
+            << "the file is damaged (table \"K\" holds 3 rows)";
+    }
+    void misbehavingHelper()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, cause);
+        const QString helper = path(QStringLiteral("fake-reader"));
+        writeAll(helper, "#!/bin/sh\n" + script + "\n");
+        QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        Connection c;
+        c.setStallTimeout(std::chrono::milliseconds(1500));
+        c.setHelperPath(helper);
+        c.SetConnectionString(testsupport::connectionString(good_));
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            c.SetConnected(true);
+            QFAIL("connected");
+        } catch (const ArchiveError& e) {
+            QVERIFY2(e.message().contains(good_), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(cause), qPrintable(e.message()));
+        }
+        QVERIFY(!c.Connected());
+        QVERIFY(timer.elapsed() < 6000);
+    }
+
+    void missingHelper()
+    {
+        Connection c;
+        c.setHelperPath(path(QStringLiteral("no-such-reader")));
+        c.SetConnectionString(testsupport::connectionString(good_));
+        QVERIFY_THROWS_EXCEPTION(ArchiveError, c.SetConnected(true));
+        QVERIFY(!c.Connected());
+    }
+
+    // The archive is only read, and opens while another process holds it locked.
+    void fileIsOnlyRead()
+    {
+        const QString file = path(QStringLiteral("locked.mdb"));
+        QVERIFY(QFile::copy(good_, file));
+        const QByteArray before =
+            QCryptographicHash::hash(readAll(file), QCryptographicHash::Sha256);
+        const QDateTime modified = QFileInfo(file).lastModified();
+
+        QProcess holder;
+        holder.start(QStringLiteral("flock"), {QStringLiteral("-x"), file, QStringLiteral("-c"),
+                                               QStringLiteral("echo held; exec sleep 30")});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
+
+        {
+            Connection c;
+            testsupport::connect(c, file);
+            DataSet data(c);
+            data.SetCommandText(QStringLiteral("Select * From Kavresh "));
+            data.Open();
+            QCOMPARE(data.RecordCount(), 300);
+        }
+        holder.kill();
+        holder.waitForFinished();
+
+        QCOMPARE(QCryptographicHash::hash(readAll(file), QCryptographicHash::Sha256), before);
+        QCOMPARE(QFileInfo(file).lastModified(), modified);
+    }
+
+    void queryTool()
+    {
+        QProcess query;
+        query.start(QStringLiteral(KAVRESH_QUERY),
+                    {good_, QStringLiteral("select Id, No1, Authr, null as Missing, Titr_Asli from "
+                                           "Kavresh where Id in (3, 11) order by Id")});
+        QVERIFY(query.waitForFinished(30000));
+        QCOMPARE(query.exitCode(), 0);
+        const QList<QByteArray> lines = query.readAllStandardOutput().trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(QString::fromUtf8(lines[1]),
+                 QStringLiteral("{\"Id\":11,\"No1\":2,\"Authr\":\"نویسنده\",\"Missing\":null,"
+                                "\"Titr_Asli\":\"عنوان 11\"}"));
+
+        query.start(QStringLiteral(KAVRESH_QUERY),
+                    {good_, QStringLiteral("select nope from Kavresh")});
+        QVERIFY(query.waitForFinished(30000));
+        QVERIFY(query.exitCode() != 0);
+        QVERIFY(query.readAllStandardError().contains("no such column: nope"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestArchiveReading)
+#include "TestArchiveReading.moc"
