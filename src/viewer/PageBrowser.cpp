@@ -75,7 +75,7 @@ QString seconds(int ms)
 }
 
 // Values reach scripts as JSON literals, never as spliced text.
-QString jsonLiteral(const QJsonArray& values)
+QString jsonLiteral(const QJsonObject& values)
 {
     return QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
 }
@@ -189,15 +189,16 @@ QVariant PageBrowser::run(const QString& script)
 }
 
 std::optional<QVariant> PageBrowser::onElement(const QString& id, const QString& body,
-                                               const QJsonArray& args)
+                                               const QJsonObject& args)
 {
     // Every answer is an object, so a missing answer can only mean the page failed us.
     static const QString script =
-        QStringLiteral("(function(p){try{var id=p[0],a=p[1],e=document.getElementById(id);"
+        QStringLiteral("(function(p){try{var a=p.args,e=document.getElementById(p.id);"
                        "if(!(e instanceof HTMLElement))return{found:false};"
                        "return{found:true,value:(function(){%1})()};"
                        "}catch(x){return{error:String(x)};}})(%2)");
-    const QVariantMap answer = run(script.arg(body, jsonLiteral(QJsonArray{id, args}))).toMap();
+    const QVariantMap answer =
+        run(script.arg(body, jsonLiteral(QJsonObject{{"id", id}, {"args", args}}))).toMap();
     if (answer.contains(QStringLiteral("error")))
         throw PageError(QStringLiteral("The page refused the operation on \"%1\": %2")
                             .arg(id, answer.value(QStringLiteral("error")).toString()));
@@ -208,6 +209,28 @@ std::optional<QVariant> PageBrowser::onElement(const QString& id, const QString&
     return answer.value(QStringLiteral("value"));
 }
 
+namespace {
+
+// Style scripts, run with `e` the element and `a` the arguments. The family is quoted as one
+// CSS string, so any installed name (blanks, digits, punctuation) is taken as the one family
+// it is; an empty one removes the element's own family.
+const QString familyScript = QStringLiteral(
+    R"(var f=a.family;e.style.fontFamily=f===''?'':)"
+    R"('"'+f.replace(/\\/g,'\\\\').replace(/"/g,'\\"').replace(/[\n\r\f]/g,' ')+'"';)");
+const QString sizeScript = QStringLiteral("e.style.fontSize=a.size+'pt';");
+const QString flagsScript = QStringLiteral("e.style.fontWeight=a.bold?'bold':'';"
+                                           "e.style.fontStyle=a.italic?'italic':'';"
+                                           "var d=[];if(a.underline)d.push('underline');"
+                                           "if(a.strikeOut)d.push('line-through');"
+                                           "e.style.textDecorationLine=d.join(' ');");
+
+QJsonObject flagArgs(bool bold, bool italic, bool underline, bool strikeOut)
+{
+    return {{"bold", bold}, {"italic", italic}, {"underline", underline}, {"strikeOut", strikeOut}};
+}
+
+} // namespace
+
 bool PageBrowser::hasElement(const QString& id)
 {
     return onElement(id, QStringLiteral("return true;")).has_value();
@@ -215,44 +238,37 @@ bool PageBrowser::hasElement(const QString& id)
 
 bool PageBrowser::setInnerHtml(const QString& id, const QString& markup)
 {
-    return onElement(id, QStringLiteral("e.innerHTML=a[0];"), QJsonArray{markup}).has_value();
+    return onElement(id, QStringLiteral("e.innerHTML=a.markup;"), {{"markup", markup}}).has_value();
 }
 
 bool PageBrowser::setInnerText(const QString& id, const QString& text)
 {
-    return onElement(id, QStringLiteral("e.innerText=a[0];"), QJsonArray{text}).has_value();
+    return onElement(id, QStringLiteral("e.innerText=a.text;"), {{"text", text}}).has_value();
 }
 
 bool PageBrowser::setStyleFontFamily(const QString& id, const QString& family)
 {
-    // Quoted as one CSS string, so any installed name (blanks, digits, punctuation) is taken
-    // as the one family it is.
-    return onElement(
-               id,
-               QStringLiteral(
-                   R"(var f=a[0];e.style.fontFamily=f===''?'':)"
-                   R"('"'+f.replace(/\\/g,'\\\\').replace(/"/g,'\\"').replace(/[\n\r\f]/g,' ')+'"';)"),
-               QJsonArray{family})
-        .has_value();
+    return onElement(id, familyScript, {{"family", family}}).has_value();
 }
 
 bool PageBrowser::setStyleFontSize(const QString& id, int size)
 {
-    return onElement(id, QStringLiteral("e.style.fontSize=a[0]+'pt';"), QJsonArray{size})
-        .has_value();
+    return onElement(id, sizeScript, {{"size", size}}).has_value();
 }
 
 bool PageBrowser::setStyleTextFlags(const QString& id, bool bold, bool italic, bool underline,
                                     bool strikeOut)
 {
-    return onElement(id,
-                     QStringLiteral("e.style.fontWeight=a[0]?'bold':'';"
-                                    "e.style.fontStyle=a[1]?'italic':'';"
-                                    "var d=[];if(a[2])d.push('underline');"
-                                    "if(a[3])d.push('line-through');"
-                                    "e.style.textDecorationLine=d.join(' ');"),
-                     QJsonArray{bold, italic, underline, strikeOut})
-        .has_value();
+    return onElement(id, flagsScript, flagArgs(bold, italic, underline, strikeOut)).has_value();
+}
+
+bool PageBrowser::setStyleFont(const QString& id, const QString& family, int size, bool bold,
+                               bool italic, bool underline, bool strikeOut)
+{
+    QJsonObject args = flagArgs(bold, italic, underline, strikeOut);
+    args.insert("family", family);
+    args.insert("size", size);
+    return onElement(id, familyScript + sizeScript + flagsScript, args).has_value();
 }
 
 std::optional<QString> PageBrowser::innerHtml(const QString& id)
@@ -269,18 +285,18 @@ std::optional<QString> PageBrowser::innerText(const QString& id)
 
 std::optional<QString> PageBrowser::styleProperty(const QString& id, const QString& property)
 {
-    const auto value = onElement(id, QStringLiteral("return e.style.getPropertyValue(a[0]);"),
-                                 QJsonArray{property});
+    const auto value =
+        onElement(id, QStringLiteral("return e.style.getPropertyValue(a.p);"), {{"p", property}});
     return value ? std::optional<QString>(value->toString()) : std::nullopt;
 }
 
 bool PageBrowser::scrollToFirst(const QString& selector)
 {
     static const QString script =
-        QStringLiteral("(function(p){try{var e=document.querySelector(p[0]);"
+        QStringLiteral("(function(p){try{var e=document.querySelector(p.selector);"
                        "if(!e)return{found:false};e.scrollIntoView({block:'center'});"
                        "return{found:true};}catch(x){return{error:String(x)};}})(%1)");
-    const QVariantMap answer = run(script.arg(jsonLiteral(QJsonArray{selector}))).toMap();
+    const QVariantMap answer = run(script.arg(jsonLiteral({{"selector", selector}}))).toMap();
     if (answer.contains(QStringLiteral("error")))
         throw PageError(QStringLiteral("The page cannot look for \"%1\": %2")
                             .arg(selector, answer.value(QStringLiteral("error")).toString()));

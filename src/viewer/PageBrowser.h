@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -45,6 +45,9 @@ public:
     // removes them.
     bool setStyleTextFlags(const QString& id, bool bold, bool italic, bool underline,
                            bool strikeOut);
+    // Family, size and text styles as the three calls above would put them, in one step.
+    bool setStyleFont(const QString& id, const QString& family, int size, bool bold, bool italic,
+                      bool underline, bool strikeOut);
     // std::nullopt when the page lacks the element.
     std::optional<QString> innerHtml(const QString& id);
     std::optional<QString> innerText(const QString& id);
@@ -81,7 +84,7 @@ private:
     // Runs `body` with `e` the element of that id and `a` the arguments; `body` returns the
     // answer. The element missing (or not an HTML element) answers std::nullopt.
     std::optional<QVariant> onElement(const QString& id, const QString& body,
-                                      const QJsonArray& args = {});
+                                      const QJsonObject& args = {});
     void waitForLoad();
 
     PageView* view_ = nullptr;

@@ -1,5 +1,6 @@
 #include "viewer/ReadingFont.h"
 
+#include "viewer/ConvertError.h"
 #include "viewer/PageBrowser.h"
 #include "viewer/StrToInt.h"
 
@@ -11,10 +12,18 @@ const QString mainBody = QStringLiteral("MainBody");
 
 void RefreshRicheditFont(PageBrowser& browser, const ReadingFont& font)
 {
-    if (!browser.setStyleFontFamily(mainBody, font.family))
+    int size = 0;
+    try {
+        size = StrToInt(font.sizeText);
+    } catch (const ConvertError&) {
+        // The family takes effect all the same; only then does the size text fail.
+        if (browser.setStyleFontFamily(mainBody, font.family))
+            throw;
         return;
-    browser.setStyleFontSize(mainBody, StrToInt(font.sizeText));
-    browser.setStyleTextFlags(mainBody, font.bold, font.italic, font.underline, font.strikeOut);
+    }
+    // One page call: the page lays the article out once, in its final font.
+    browser.setStyleFont(mainBody, font.family, size, font.bold, font.italic, font.underline,
+                         font.strikeOut);
 }
 
 } // namespace viewer

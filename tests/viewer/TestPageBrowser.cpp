@@ -63,6 +63,7 @@ enum class Op {
     SetFamily,
     SetSize,
     SetFlags,
+    SetFont,
     InnerHtml,
     InnerText,
     StyleProperty,
@@ -168,6 +169,7 @@ void TestPageBrowser::missingElementIsSkipped_data()
         QTest::newRow("setStyleFontFamily" + kind) << Op::SetFamily << id;
         QTest::newRow("setStyleFontSize" + kind) << Op::SetSize << id;
         QTest::newRow("setStyleTextFlags" + kind) << Op::SetFlags << id;
+        QTest::newRow("setStyleFont" + kind) << Op::SetFont << id;
         QTest::newRow("innerHtml" + kind) << Op::InnerHtml << id;
         QTest::newRow("innerText" + kind) << Op::InnerText << id;
         QTest::newRow("styleProperty" + kind) << Op::StyleProperty << id;
@@ -202,6 +204,9 @@ void TestPageBrowser::missingElementIsSkipped()
         break;
     case Op::SetFlags:
         QVERIFY(!b.setStyleTextFlags(id, true, true, true, true));
+        break;
+    case Op::SetFont:
+        QVERIFY(!b.setStyleFont(id, "Nazli", 20, true, true, true, true));
         break;
     case Op::InnerHtml:
         QVERIFY(!b.innerHtml(id).has_value());
