@@ -23,11 +23,13 @@ constexpr uint32_t TablePage = 4;
 constexpr uint32_t FirstDataPage = 5;
 
 // Memos up to this many bytes stay in the row; longer ones go to long-value pages, in one row
-// when they fit, else in a chain of rows each carrying a next pointer and a chunk.
+// when they fit, else in a chain of rows each carrying a next pointer and a chunk of at most
+// ChainChunk bytes.
 constexpr int InlineMemoMax = 64;
 constexpr int MemoHeader = 12;
 constexpr int SingleLongValueMax = 4076;
 constexpr int ChainChunk = 4072;
+constexpr int MinChainChunk = 256;
 
 constexpr uint8_t MemoInline = 0x80;
 constexpr uint8_t MemoOneRow = 0x40;
@@ -79,19 +81,24 @@ int rowSize(const ArticleRow& r)
            textBytes(r.page) + textBytes(r.season);
 }
 
-// Sizes of the long-value rows that hold a memo (none when it stays in the row).
-template <typename F> void forEachLongValueRow(const ArticleRow& r, F&& f)
+// Places the long-value rows of a memo (none when it stays in the row): one row when it fits
+// in one, else a chain. A chain's chunk takes what is left of the current page when that is
+// worth it, so memos do not leave half-empty pages behind; f(slot, offset, chunk) fills a row.
+template <typename F> void placeLongValue(const ArticleRow& r, PagePacker& packer, F&& f)
 {
     if (!r.matn || memoInline(r))
         return;
     const int bytes = memoBytes(r);
     if (bytes <= SingleLongValueMax) {
-        f(bytes, 0, bytes);
+        f(packer.add(bytes), 0, bytes);
         return;
     }
-    for (int offset = 0; offset < bytes; offset += ChainChunk) {
-        const int chunk = std::min(ChainChunk, bytes - offset);
-        f(4 + chunk, offset, chunk);
+    for (int offset = 0; offset < bytes;) {
+        const int room = packer.room() - 4;
+        const int chunk = std::min(bytes - offset,
+                                   room >= MinChainChunk ? std::min(room, ChainChunk) : ChainChunk);
+        f(packer.add(4 + chunk), offset, chunk);
+        offset += chunk;
     }
 }
 
@@ -157,8 +164,8 @@ Plan planLayout(const std::vector<ArticleRow>& rows)
     plan.firstLongValueRow.reserve(rows.size());
     for (const ArticleRow& r : rows) {
         plan.firstLongValueRow.push_back(plan.longValueRows.size());
-        forEachLongValueRow(r, [&](int size, int, int) {
-            plan.longValueRows.push_back(longValues.add(size).pointer);
+        placeLongValue(r, longValues, [&](PagePacker::Slot slot, int, int) {
+            plan.longValueRows.push_back(slot.pointer);
         });
     }
     longValues.finish();
@@ -248,8 +255,7 @@ void writeLongValues(PageSink& sink, const std::vector<ArticleRow>& rows, const 
         const Utf16 matn(r.matn);
         const char* text = matn.bytes().data();
         const bool chain = memoBytes(r) > SingleLongValueMax;
-        forEachLongValueRow(r, [&](int size, int offset, int chunk) {
-            const auto slot = longValues.add(size);
+        placeLongValue(r, longValues, [&](PagePacker::Slot slot, int offset, int chunk) {
             if (slot.pointer != plan.longValueRows[next])
                 throw std::logic_error("long-value rows differ from the plan");
             ++next;

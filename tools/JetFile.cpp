@@ -1,6 +1,7 @@
 #include "JetFile.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -170,6 +171,13 @@ PagePacker::Slot PagePacker::add(int size)
     const Slot slot{(page_ << 8) | uint32_t(rows_), buf_.data() + rowsStart_};
     ++rows_;
     return slot;
+}
+
+int PagePacker::room() const
+{
+    if (!open_ || rows_ == MaxRowsPerPage)
+        return 0;
+    return std::max(0, rowsStart_ - DataPageHeader - 2 * (rows_ + 1));
 }
 
 uint32_t PagePacker::finish()

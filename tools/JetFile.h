@@ -94,6 +94,8 @@ public:
         char* bytes; // where the row goes; valid until the next add()
     };
     Slot add(int size);
+    // The largest row that still fits on the current page (0 when no page is open).
+    int room() const;
     // Writes the last page out; returns the number of pages used.
     uint32_t finish();
 
