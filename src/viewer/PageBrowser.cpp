@@ -45,28 +45,26 @@ struct Answer
 enum class Outcome { Done, TimedOut, RendererGone };
 
 // Waits in a local loop that leaves user input queued, so the caller keeps its order and the
-// reader cannot start another command meanwhile.
-Outcome waitFor(Answer& answer, QWebEnginePage* page, int ms)
+// reader cannot start another command meanwhile. `losses` counts the page's lost renderers;
+// one lost since `lossesBefore` (possibly before the wait began) means no answer will come.
+Outcome waitFor(Answer& answer, QWebEnginePage* page, int ms, const int& losses, int lossesBefore)
 {
+    if (!answer.done && losses == lossesBefore) {
+        QEventLoop loop;
+        const auto gone =
+            QObject::connect(page, &QWebEnginePage::renderProcessTerminated, &loop, [&] {
+                if (losses != lossesBefore)
+                    loop.quit();
+            });
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        answer.loop = &loop;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        answer.loop = nullptr;
+        QObject::disconnect(gone);
+    }
     if (answer.done)
         return Outcome::Done;
-    QEventLoop loop;
-    bool rendererGone = false;
-    const auto gone = QObject::connect(page, &QWebEnginePage::renderProcessTerminated, &loop,
-                                       [&](QWebEnginePage::RenderProcessTerminationStatus status) {
-                                           if (status != QWebEnginePage::NormalTerminationStatus) {
-                                               rendererGone = true;
-                                               loop.quit();
-                                           }
-                                       });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    answer.loop = &loop;
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    answer.loop = nullptr;
-    QObject::disconnect(gone);
-    if (answer.done)
-        return Outcome::Done;
-    return rendererGone ? Outcome::RendererGone : Outcome::TimedOut;
+    return losses != lossesBefore ? Outcome::RendererGone : Outcome::TimedOut;
 }
 
 QString seconds(int ms)
@@ -120,8 +118,11 @@ PageBrowser::PageBrowser(QWidget* parent) : QWidget(parent), view_(new PageView(
     // article can be shown.
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status) {
-                if (status != QWebEnginePage::NormalTerminationStatus && !filePath_.isEmpty())
-                    QTimer::singleShot(0, this, [this] { Navigate(filePath_); });
+                if (status == QWebEnginePage::NormalTerminationStatus || filePath_.isEmpty())
+                    return;
+                ++rendererLosses_;
+                loaded_ = false; // operations wait for the template to come back
+                QTimer::singleShot(0, this, [this] { Navigate(filePath_); });
             });
 }
 
@@ -147,19 +148,19 @@ void PageBrowser::waitForLoad()
 {
     if (filePath_.isEmpty())
         throw PageError(QStringLiteral("No page has been loaded."));
+    // Wakes at every change of loading (and a lost renderer, which loads the template again)
+    // until the template is there or the time is up.
     const QDeadlineTimer deadline(timeoutMs_);
     while (!loaded_) {
+        if (deadline.hasExpired())
+            throw PageError(QStringLiteral("The page \"%1\" did not finish loading within %2 s.")
+                                .arg(QDir::toNativeSeparators(filePath_), seconds(timeoutMs_)));
         Answer answer;
         const auto c = connect(view_->page(), &QWebEnginePage::loadingChanged, this,
                                [&answer] { answer.finish(true); });
-        const Outcome outcome =
-            waitFor(answer, view_->page(), std::max<int>(1, deadline.remainingTime()));
+        waitFor(answer, view_->page(), std::max<int>(1, deadline.remainingTime()), rendererLosses_,
+                rendererLosses_);
         disconnect(c);
-        if (outcome == Outcome::RendererGone)
-            throw PageError(rendererGoneMessage);
-        if (outcome == Outcome::TimedOut && !loaded_)
-            throw PageError(QStringLiteral("The page \"%1\" did not finish loading within %2 s.")
-                                .arg(QDir::toNativeSeparators(filePath_), seconds(timeoutMs_)));
     }
     if (!loadOk_) {
         QString message =
@@ -174,9 +175,10 @@ QVariant PageBrowser::run(const QString& script)
 {
     waitForLoad();
     auto answer = std::make_shared<Answer>();
+    const int losses = rendererLosses_;
     view_->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                                  [answer](const QVariant& v) { answer->finish(true, v); });
-    switch (waitFor(*answer, view_->page(), timeoutMs_)) {
+    switch (waitFor(*answer, view_->page(), timeoutMs_, rendererLosses_, losses)) {
     case Outcome::Done:
         return answer->value;
     case Outcome::RendererGone:
@@ -307,6 +309,7 @@ void PageBrowser::printTo(QPrinter* printer)
 {
     waitForLoad();
     Answer answer;
+    const int losses = rendererLosses_;
     QMetaObject::Connection finished;
     if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
         finished = connect(view_->page(), &QWebEnginePage::pdfPrintingFinished, this,
@@ -318,7 +321,8 @@ void PageBrowser::printTo(QPrinter* printer)
                            [&answer](bool ok) { answer.finish(ok); });
         view_->print(printer);
     }
-    const Outcome outcome = waitFor(answer, view_->page(), std::max(timeoutMs_, printLimitMs));
+    const Outcome outcome =
+        waitFor(answer, view_->page(), std::max(timeoutMs_, printLimitMs), rendererLosses_, losses);
     disconnect(finished);
     if (outcome == Outcome::RendererGone)
         throw PageError(rendererGoneMessage);

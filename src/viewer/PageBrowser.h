@@ -91,6 +91,7 @@ private:
     QString filePath_;
     QString loadError_;
     int timeoutMs_ = 10000;
+    int rendererLosses_ = 0;
     bool loaded_ = false;
     bool loadOk_ = false;
 };

@@ -4,7 +4,9 @@
 #include "viewer/PageError.h"
 #include "viewer/ReadingFont.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -20,6 +22,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <csignal>
 #include <memory>
 
 using viewer::PageBrowser;
@@ -109,9 +112,11 @@ private Q_SLOTS:
     void styleFlags();
     void operationsWaitForTheLoad();
     void missingTemplateIsNamed();
-    void noPageYet();
+    void timeLimits();
     void focusNeedsAVisiblePage();
     void clickedLinkOpensOutside();
+    void noContextMenu();
+    void recoversFromARendererCrash();
     void printsToPdfWithText();
     void printsIntoPreview();
 
@@ -494,7 +499,7 @@ void TestPageBrowser::missingTemplateIsNamed()
     }
 }
 
-void TestPageBrowser::noPageYet()
+void TestPageBrowser::timeLimits()
 {
     PageBrowser b;
     QVERIFY_THROWS_EXCEPTION(PageError, b.hasElement("MainBody"));
@@ -507,6 +512,19 @@ void TestPageBrowser::noPageYet()
     } catch (const PageError& e) {
         QVERIFY2(e.message().contains("did not finish loading"), qPrintable(e.message()));
     }
+    // So is an answer that comes too late; it is dropped when it comes.
+    b.setTimeout(10000);
+    QVERIFY(b.hasElement("MainBody"));
+    b.setTimeout(0);
+    try {
+        b.setInnerText("Title", "late");
+        QFAIL("no page error");
+    } catch (const PageError& e) {
+        QVERIFY2(e.message().contains("did not answer"), qPrintable(e.message()));
+    }
+    b.setTimeout(10000);
+    settle(200);
+    QCOMPARE(*b.innerText("Title"), "late");
 }
 
 void TestPageBrowser::focusNeedsAVisiblePage()
@@ -551,6 +569,46 @@ void TestPageBrowser::clickedLinkOpensOutside()
     QDesktopServices::unsetUrlHandler("https");
     QCOMPARE(browser_->view()->url(), QUrl::fromLocalFile(templatePath));
     QCOMPARE(*browser_->innerText("Title"), "stays");
+}
+
+void TestPageBrowser::noContextMenu()
+{
+    QTRY_VERIFY(browser_->inputWidget());
+    QTest::mouseClick(browser_->inputWidget(), Qt::RightButton, {}, QPoint(100, 100));
+    settle(500);
+    QVERIFY(!QApplication::activePopupWidget());
+
+    // With the view's default policy the same click does open a menu: the check can fail.
+    browser_->view()->setContextMenuPolicy(Qt::DefaultContextMenu);
+    QTest::mouseClick(browser_->inputWidget(), Qt::RightButton, {}, QPoint(100, 100));
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QApplication::activePopupWidget()->close();
+    browser_->view()->setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void TestPageBrowser::recoversFromARendererCrash()
+{
+    PageBrowser b;
+    b.Navigate(templatePath);
+    ChangeHtmlElement(b, "Title", "before", false);
+    const qint64 pid = b.view()->page()->renderProcessPid();
+    QVERIFY(pid > 0);
+    QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
+    // The next operations fail at once or find the template loaded again; none hangs.
+    QElapsedTimer clock;
+    clock.start();
+    bool recovered = false;
+    for (int attempt = 0; attempt < 3 && !recovered; ++attempt) {
+        try {
+            recovered = b.hasElement("MainBody");
+        } catch (const PageError& e) {
+            QVERIFY2(e.message().contains("stopped working"), qPrintable(e.message()));
+        }
+    }
+    QVERIFY(recovered);
+    QVERIFY2(clock.elapsed() < b.timeout(), qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(*b.innerText("Title"), QString());
+    QVERIFY(b.view()->page()->renderProcessPid() != pid);
 }
 
 void TestPageBrowser::printsToPdfWithText()
