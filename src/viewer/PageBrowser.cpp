@@ -287,8 +287,11 @@ std::optional<QString> PageBrowser::innerText(const QString& id)
 
 std::optional<QString> PageBrowser::styleProperty(const QString& id, const QString& property)
 {
-    const auto value =
-        onElement(id, QStringLiteral("return e.style.getPropertyValue(a.p);"), {{"p", property}});
+    const auto value = onElement(id,
+                                 QStringLiteral("var s=e.style,p=a.p;"
+                                                "return p.indexOf('-')<0&&p in s?String(s[p]):"
+                                                "s.getPropertyValue(p);"),
+                                 {{"p", property}});
     return value ? std::optional<QString>(value->toString()) : std::nullopt;
 }
 

@@ -51,8 +51,9 @@ public:
     // std::nullopt when the page lacks the element.
     std::optional<QString> innerHtml(const QString& id);
     std::optional<QString> innerText(const QString& id);
-    // The value of one property of the element's own style ("font-family", "font-size", ...),
-    // as the page holds it; std::nullopt when the page lacks the element.
+    // The value of one property of the element's own style, by its CSS name ("font-size") or
+    // its script name ("fontSize"), as the page holds it; std::nullopt when the page lacks
+    // the element.
     std::optional<QString> styleProperty(const QString& id, const QString& property);
     // Scrolls the first element matching a CSS selector into view; false when none.
     bool scrollToFirst(const QString& selector);

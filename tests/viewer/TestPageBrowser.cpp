@@ -410,6 +410,7 @@ void TestPageBrowser::fontSize()
     viewer::RefreshRicheditFont(*browser_, {"Nazli", "12"});
     viewer::RefreshRicheditFont(*browser_, {"Nazli", sizeText});
     QCOMPARE(*browser_->styleProperty("MainBody", "font-size"), expected);
+    QCOMPARE(*browser_->styleProperty("MainBody", "fontSize"), expected);
 }
 
 void TestPageBrowser::fractionalSizeFailsAfterTheFamily()
