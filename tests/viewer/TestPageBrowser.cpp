@@ -483,6 +483,9 @@ void TestPageBrowser::operationsWaitForTheLoad()
     ChangeHtmlElement(b, "Title", "early", false);
     QVERIFY(b.isLoaded());
     QCOMPARE(*b.innerText("Title"), "early");
+    // The page was never shown; its text still comes laid out, not run together.
+    ChangeHtmlElement(b, "Matn", "<p>a</p><p>b</p>", true);
+    QCOMPARE(*b.innerText("Matn"), "a\n\nb");
 }
 
 void TestPageBrowser::missingTemplateIsNamed()
