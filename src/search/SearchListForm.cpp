@@ -51,6 +51,30 @@ QFrame* makePanel(QWidget* parent, const char* name)
     return panel;
 }
 
+// Places a caption at its laid-out rectangle, to the right of `neighbour`. The sizes fit the
+// designed face; where the face standing in for it is wider, the caption first grows to the left
+// (its text starts at the right) into the free room before its neighbour, then takes a smaller
+// font, so that it is never clipped and never covers the neighbour.
+void placeCaption(QWidget* caption, const QRect& laidOut, const QWidget* neighbour)
+{
+    constexpr int kGap = 6;
+    constexpr int kSmallestFont = 10;
+    QRect r = laidOut;
+    const int room = laidOut.left() - (neighbour->geometry().right() + 1) - kGap;
+    const int needed = caption->sizeHint().width();
+    if (needed > r.width())
+        r.setLeft(r.left() - qBound(0, needed - r.width(), room));
+    QFont font = caption->font();
+    while (caption->sizeHint().width() > r.width() && font.pixelSize() > kSmallestFont) {
+        font.setPixelSize(font.pixelSize() - 1);
+        caption->setFont(font);
+    }
+    const int grow = caption->sizeHint().height() - r.height();
+    if (grow > 0)
+        r.adjust(0, -grow / 2, 0, grow - grow / 2);
+    caption->setGeometry(r);
+}
+
 bool isEnter(const QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -125,19 +149,12 @@ TSearchListForm::~TSearchListForm()
 
 void TSearchListForm::buildPanel1()
 {
-    Label1 = new QLabel(QStringLiteral("عبارت مورد جستجو:"), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(551, 16, 120, 29);
-
+    // Controls first: each caption is placed against the control to its left.
     Edit_Search = new QLineEdit(Panel1);
     Edit_Search->setObjectName(QStringLiteral("Edit_Search"));
     Edit_Search->setGeometry(328, 15, 201, 34);
     Edit_Search->setFont(koodak(15));
     Edit_Search->installEventFilter(this);
-
-    Label2 = new QLabel(QStringLiteral("در مجله خاص:"), Panel1);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(231, 16, 84, 29);
 
     ComboBox_Mags = new QComboBox(Panel1);
     ComboBox_Mags->setObjectName(QStringLiteral("ComboBox_Mags"));
@@ -147,23 +164,33 @@ void TSearchListForm::buildPanel1()
     // What the reader types only chooses among the rows; it never becomes a row.
     ComboBox_Mags->setInsertPolicy(QComboBox::NoInsert);
 
-    auto checkBox = [this](const char* name, const QString& caption, const QRect& geometry) {
-        auto* box = new QCheckBox(caption, Panel1);
-        box->setObjectName(QLatin1String(name));
-        box->setGeometry(geometry);
-        box->setChecked(true);
-        return box;
-    };
-    CheckBox_Title =
-        checkBox("CheckBox_Title", QStringLiteral("عنوان مقالات"), QRect(542, 80, 105, 17));
-    CheckBox_Text = checkBox("CheckBox_Text", QStringLiteral("متن مقالات"), QRect(408, 80, 97, 17));
-    CheckBox_Author =
-        checkBox("CheckBox_Author", QStringLiteral("نویسنده"), QRect(272, 80, 105, 17));
-
     Btn_Search = new QPushButton(QStringLiteral("جستجو   "), Panel1);
     Btn_Search->setObjectName(QStringLiteral("Btn_Search"));
     Btn_Search->setGeometry(92, 71, 117, 36);
     connect(Btn_Search, &QPushButton::clicked, this, &TSearchListForm::Btn_SearchClick);
+
+    Label1 = new QLabel(QStringLiteral("عبارت مورد جستجو:"), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    placeCaption(Label1, QRect(551, 16, 120, 29), Edit_Search);
+
+    Label2 = new QLabel(QStringLiteral("در مجله خاص:"), Panel1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    placeCaption(Label2, QRect(231, 16, 84, 29), ComboBox_Mags);
+
+    auto checkBox = [this](const char* name, const QString& caption, const QRect& geometry,
+                           const QWidget* neighbour) {
+        auto* box = new QCheckBox(caption, Panel1);
+        box->setObjectName(QLatin1String(name));
+        box->setChecked(true);
+        placeCaption(box, geometry, neighbour);
+        return box;
+    };
+    CheckBox_Author =
+        checkBox("CheckBox_Author", QStringLiteral("نویسنده"), QRect(272, 80, 105, 17), Btn_Search);
+    CheckBox_Text = checkBox("CheckBox_Text", QStringLiteral("متن مقالات"), QRect(408, 80, 97, 17),
+                             CheckBox_Author);
+    CheckBox_Title = checkBox("CheckBox_Title", QStringLiteral("عنوان مقالات"),
+                              QRect(542, 80, 105, 17), CheckBox_Text);
 }
 
 void TSearchListForm::buildGrid()
@@ -190,6 +217,8 @@ void TSearchListForm::buildGrid()
     titles->setHighlightSections(false);
     titles->setSectionResizeMode(QHeaderView::Interactive);
     titles->setStretchLastSection(false);
+    // The default minimum follows the widest glyph of the font, far too wide for Persian faces.
+    titles->setMinimumSectionSize(20);
 
     // The row indicator column.
     QHeaderView* rows = SMDBGrid1->verticalHeader();

@@ -1,0 +1,255 @@
+// kavresh-search-bench [--keep DIR]
+//
+// 1. The archive search dialog over a large archive (500 issues x 40 articles, about 100 MB of
+//    Persian text from the shared corpus): time from the search click until the grid is filled
+//    and laid out, for a one-word and a two-word term in all three fields, no issue chosen.
+// 2. Highlight all on the real page: an article of 1 MB holding the term 10,000 times, restored
+//    and then marked by HighligthSearchClause in the page browser.
+// Prints medians with the machine; asserts nothing. Runs offscreen unless told otherwise.
+// With --keep DIR the archive is kept in DIR and reused by later runs.
+
+#include "archive/Connection.h"
+#include "archive/DataSet.h"
+#include "search/FindText.h"
+#include "search/HighlightSearchClause.h"
+#include "search/SearchHost.h"
+#include "search/SearchListForm.h"
+#include "tools/ArchiveWriter.h"
+#include "viewer/PageBrowser.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kIssues = 500;
+constexpr int kArticlesPerIssue = 40;
+constexpr qint64 kTextBytes = 100'000'000;
+constexpr int kRuns = 7;
+const QString kOneWord = QStringLiteral("عشق");
+const QString kTwoWords = QStringLiteral("به فرمان");
+constexpr qint64 kArticleBytes = 1'000'000;
+constexpr int kOccurrences = 10'000;
+
+double milliseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double medianOf(int runs, const std::function<void()>& prepare, const std::function<void()>& action)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        const auto start = Clock::now();
+        action();
+        times.push_back(milliseconds(Clock::now() - start));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+QString cpuName()
+{
+    QFile f(QStringLiteral("/proc/cpuinfo"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("model name"))
+            return QString::fromUtf8(line.mid(line.indexOf(':') + 1)).trimmed();
+    }
+    return QString();
+}
+
+// The article texts of the corpus (title, author and blank line dropped), one after another.
+QString corpusText(QStringList* authors)
+{
+    QString text;
+    const QDir dir(QStringLiteral(KAVRESH_SHARED_DIR "/corpus/classical"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+        if (lines.size() <= 3)
+            continue;
+        if (authors)
+            authors->append(lines[1].trimmed().left(50));
+        text += lines.mid(3).join(u'\n');
+        text += u'\n';
+    }
+    if (text.isEmpty())
+        throw std::runtime_error("no corpus in " KAVRESH_SHARED_DIR "/corpus/classical");
+    return text;
+}
+
+void writeLargeArchive(const QString& file)
+{
+    QStringList authors;
+    const QString corpus = corpusText(&authors);
+    authors.removeDuplicates();
+    QRandomGenerator random(4242);
+    const int articles = kIssues * kArticlesPerIssue;
+    const qint64 averageChars = kTextBytes / articles * corpus.size() / corpus.toUtf8().size();
+    std::vector<tools::ArticleRow> rows;
+    rows.reserve(std::size_t(articles));
+    for (int i = 0; i < articles; ++i) {
+        const qsizetype length = qsizetype(averageChars / 2 + random.bounded(averageChars));
+        qsizetype start = random.bounded(corpus.size() - length - 1);
+        while (corpus.at(start).isLowSurrogate())
+            ++start;
+        tools::ArticleRow row;
+        row.id = i + 1;
+        row.no1 = i / kArticlesPerIssue + 1;
+        row.titrAsli = corpus.mid(random.bounded(corpus.size() - 100), 60).simplified().left(100);
+        row.authr = authors.at(random.bounded(authors.size()));
+        row.matn = corpus.mid(start, length);
+        row.page = QString::number(i % kArticlesPerIssue + 1);
+        rows.push_back(std::move(row));
+    }
+    tools::writeArchive(file, rows);
+}
+
+class BenchHost final : public search::SearchHost
+{
+public:
+    QStringList issueNodeTexts() override { return {}; }
+    void setFindText(const QString&) override {}
+    bool ShowATitle(int, const QString&) override { return true; }
+    void focusPage() override {}
+    void clickHighlightAll() override {}
+    void showMessage(const QString&) override {}
+};
+
+void benchSearch(const QString& file)
+{
+    archive::Connection connection;
+    connection.setHelperPath(QStringLiteral(KAVRESH_JET_READER));
+    connection.SetConnectionString(
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(file));
+    const auto connectStart = Clock::now();
+    connection.SetConnected(true);
+    std::printf("connect:              %8.0f ms (once)\n",
+                milliseconds(Clock::now() - connectStart));
+
+    BenchHost host;
+    search::TSearchListForm dialog(connection, host);
+    dialog.show();
+    QApplication::processEvents();
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("Edit_Search"));
+    auto* grid = dialog.findChild<QTableView*>(QStringLiteral("SMDBGrid1"));
+
+    for (const QString& term : {kOneWord, kTwoWords}) {
+        edit->setText(term);
+        const double ms = medianOf(
+            kRuns, [] { QApplication::processEvents(); },
+            [&] {
+                dialog.Btn_SearchClick();
+                // The grid lays itself out and paints on the next turn of the event loop.
+                QApplication::processEvents();
+            });
+        std::printf("search \"%s\":%*s %8.1f ms click to grid filled (%d hits, median of %d)\n",
+                    qPrintable(term), term.size() == kOneWord.size() ? 10 : 5, "", ms,
+                    grid->model()->rowCount(), kRuns);
+    }
+}
+
+// About kArticleBytes of UTF-8 markup in paragraphs holding `term` exactly `count` times.
+QString largeArticle(const QString& term, int count)
+{
+    QString text = corpusText(nullptr);
+    text.replace(term, QStringLiteral("مهر"));
+    text.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;"));
+    while (text.toUtf8().size() < kArticleBytes)
+        text += text;
+    QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    // Keep lines up to the size, leaving room for the occurrences to come.
+    const qint64 budget = kArticleBytes - qint64(count) * (term.toUtf8().size() + 1);
+    QStringList kept;
+    qint64 bytes = 0;
+    for (const QString& line : lines) {
+        bytes += line.toUtf8().size() + 7;
+        if (bytes > budget)
+            break;
+        kept << line;
+    }
+    for (int i = 0; i < count; ++i) {
+        QString& line = kept[qsizetype(i) * kept.size() / count];
+        const qsizetype blank = line.indexOf(u' ', line.size() / 2);
+        line.insert(blank < 0 ? line.size() : blank, u' ' + term);
+    }
+    return QStringLiteral("<p>") + kept.join(QStringLiteral("</p><p>")) + QStringLiteral("</p>");
+}
+
+void benchHighlight()
+{
+    viewer::PageBrowser browser;
+    browser.resize(1000, 800);
+    browser.show();
+    browser.Navigate(QStringLiteral(KAVRESH_PAGE_TEMPLATE));
+    const QString markup = largeArticle(kOneWord, kOccurrences);
+    browser.setInnerText(QStringLiteral("Title"), QStringLiteral("مقاله بلند"));
+
+    int count = 0;
+    const auto restore = [&] { browser.setInnerHtml(QStringLiteral("Matn"), markup); };
+    const double mark =
+        medianOf(kRuns, restore, [&] { count = search::HighligthSearchClause(browser, kOneWord); });
+    const double both = medianOf(
+        kRuns, [] {},
+        [&] {
+            restore();
+            count = search::HighligthSearchClause(browser, kOneWord);
+        });
+    const double rewrite = medianOf(
+        kRuns, [] {}, [&] { search::highlightMarkup(markup, kOneWord); });
+    std::printf("highlight all, article of %.2f MB (%lld characters), %d marks:\n",
+                double(markup.toUtf8().size()) / 1e6, qint64(markup.size()), count);
+    std::printf("  HighligthSearchClause %8.1f ms (median of %d)\n", mark, kRuns);
+    std::printf("  restore + highlight   %8.1f ms (median of %d)\n", both, kRuns);
+    std::printf("  markup rewrite alone  %8.1f ms (median of %d)\n", rewrite, kRuns);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    try {
+        std::printf("machine: %u cores, %s\n", std::thread::hardware_concurrency(),
+                    qPrintable(cpuName()));
+        QTemporaryDir temp;
+        const bool keep = args.size() == 3 && args[1] == QStringLiteral("--keep");
+        const QString dir = keep ? args[2] : temp.path();
+        QDir().mkpath(dir);
+        const QString file = dir + QStringLiteral("/Kavresh.mdb");
+        if (!keep || !QFile::exists(file))
+            writeLargeArchive(file);
+        std::printf("archive: %d articles in %d issues, file %.1f MB\n",
+                    kIssues * kArticlesPerIssue, kIssues, double(QFile(file).size()) / 1e6);
+        benchSearch(file);
+        benchHighlight();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
