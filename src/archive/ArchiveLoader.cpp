@@ -32,6 +32,7 @@ public:
     {
         QByteArray create = "CREATE TABLE " + sqlite::quoteIdentifier(name) + " (";
         QByteArray insert = "INSERT INTO " + sqlite::quoteIdentifier(name) + " VALUES (";
+        std::vector<QByteArray> integerColumns;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (i > 0) {
                 create += ", ";
@@ -40,7 +41,7 @@ public:
             create += sqlite::quoteIdentifier(columns[i].name) + ' ' + typeName(columns[i].kind);
             insert += '?';
             if (columns[i].kind == IntegerColumn)
-                indexed_.push_back({name, columns[i].name});
+                integerColumns.push_back(columns[i].name);
         }
         create += ')';
         insert += ')';
@@ -53,6 +54,7 @@ public:
             fail(sqlite::errorMessage(db_));
         insert_.reset(statement);
         table_ = QString::fromUtf8(name);
+        indexed_.push_back({name, std::move(integerColumns)});
     }
 
     void row(const std::vector<Cell>& cells) override
@@ -88,17 +90,24 @@ public:
     void endTable(std::uint64_t) override { insert_.reset(); }
 
     // Indexes on the integer columns make the lookups by issue number and key cheap; built
-    // after the rows are in, which is faster than keeping them up to date row by row.
+    // after the rows are in, which is faster than keeping them up to date row by row. Each
+    // also holds the table's first integer column (its key, Id in the archive), so that rows
+    // of one issue come out in key order without a sort that would copy every text.
     void createIndexes()
     {
         int n = 0;
-        for (const auto& [table, column] : indexed_) {
-            const QByteArray sql =
-                "CREATE INDEX " +
-                sqlite::quoteIdentifier("kavresh_index_" + QByteArray::number(++n)) + " ON " +
-                sqlite::quoteIdentifier(table) + " (" + sqlite::quoteIdentifier(column) + ")";
-            if (!sqlite::exec(db_, sql))
-                fail(sqlite::errorMessage(db_));
+        for (const auto& [table, columns] : indexed_) {
+            for (const QByteArray& column : columns) {
+                QByteArray keys = sqlite::quoteIdentifier(column);
+                if (column != columns.front())
+                    keys += ", " + sqlite::quoteIdentifier(columns.front());
+                const QByteArray sql =
+                    "CREATE INDEX " +
+                    sqlite::quoteIdentifier("kavresh_index_" + QByteArray::number(++n)) + " ON " +
+                    sqlite::quoteIdentifier(table) + " (" + keys + ")";
+                if (!sqlite::exec(db_, sql))
+                    fail(sqlite::errorMessage(db_));
+            }
         }
     }
 
@@ -122,7 +131,8 @@ private:
     sqlite3* db_;
     sqlite::Statement insert_;
     QString table_;
-    std::vector<std::pair<QByteArray, QByteArray>> indexed_;
+    std::vector<std::pair<QByteArray, std::vector<QByteArray>>>
+        indexed_; // table, its integer columns
 };
 
 QString damaged(const QString& why)
@@ -183,7 +193,10 @@ void loadArchive(const QString& file, sqlite3* db, const LoadOptions& options)
     if (!helper.isFile() || !helper.isExecutable())
         throw error(QStringLiteral("the reading helper \"%1\" is missing").arg(options.helperPath));
 
-    if (!sqlite::exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN"))
+    // 8 KB pages keep a typical article's text on its row's page, where reading it needs no
+    // gathering of overflow pages.
+    if (!sqlite::exec(db, "PRAGMA page_size = 8192; PRAGMA journal_mode = OFF; "
+                          "PRAGMA synchronous = OFF; BEGIN"))
         throw error(sqlite::errorMessage(db));
 
     std::optional<ReaderProcess> process;

@@ -2,7 +2,6 @@
 
 #include "ArchiveError.h"
 #include "ArchiveLoader.h"
-#include "SqlLike.h"
 #include "Sqlite.h"
 
 #include <QCoreApplication>
@@ -94,7 +93,6 @@ void Connection::SetConnected(bool connected)
     sqlite::Database db(raw);
     if (rc != SQLITE_OK)
         throw ArchiveError(cannotOpenMessage(file, sqlite::errorMessage(raw)));
-    registerLike(db.get());
     loadArchive(file, db.get(), LoadOptions{helperPath(), stallTimeout_});
     db_ = db.release();
 }

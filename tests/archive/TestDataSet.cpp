@@ -1,11 +1,10 @@
 // The data sets over a written archive: the four statements as the program runs them, cursor
-// and field rules, declared fields, Locate, errors, and like() against SQLite's own.
+// and field rules, declared fields, Locate and errors.
 
 #include "ArchiveTestSupport.h"
 #include "archive/ArchiveError.h"
 #include "archive/DataSet.h"
 #include "archive/KavreshTable.h"
-#include "archive/Sqlite.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -351,80 +350,6 @@ private Q_SLOTS:
         QVERIFY(data.Active()); // a static result outlives the connection
         data.Close();
         QVERIFY(errorOf([&] { data.Open(); }).contains("not connected"));
-    }
-
-    // Our like() must answer exactly as SQLite's built-in one.
-    void likeMatchesSqlite_data()
-    {
-        QTest::addColumn<QVariant>("text");
-        QTest::addColumn<QVariant>("pattern");
-        const auto add = [](const char* name, QVariant text, QVariant pattern) {
-            QTest::newRow(name) << text << pattern;
-        };
-        const QString persian = QStringLiteral("کتاب‌های قدیمی ایران");
-        add("persian inside", persian, QStringLiteral("%های قدیمی%"));
-        add("persian start", persian, QStringLiteral("کتاب%"));
-        add("persian end", persian, QStringLiteral("%ایران"));
-        add("persian miss", persian, QStringLiteral("%ايران%")); // Arabic yeh
-        add("ascii case", QStringLiteral("Hello World"), QStringLiteral("%WORLD"));
-        add("ascii case miss", QStringLiteral("Hello World"), QStringLiteral("%WORLDS"));
-        add("non-ascii case is exact", QStringLiteral("ÉCOLE"), QStringLiteral("école"));
-        add("cyrillic case is exact", QStringLiteral("Мир"), QStringLiteral("мир"));
-        add("underscore one character", persian, QStringLiteral("کتا_%"));
-        add("underscore one of two-byte", QStringLiteral("آب"), QStringLiteral("__"));
-        add("underscore too few", QStringLiteral("آب"), QStringLiteral("___"));
-        add("underscore four-byte", QString::fromUcs4(U"a\U0001F600b"), QStringLiteral("a_b"));
-        add("exact", QStringLiteral("abc"), QStringLiteral("abc"));
-        add("exact shorter", QStringLiteral("abc"), QStringLiteral("ab"));
-        add("empty pattern, empty text", QStringLiteral(""), QStringLiteral(""));
-        add("empty pattern", QStringLiteral("a"), QStringLiteral(""));
-        add("percent only", QStringLiteral(""), QStringLiteral("%"));
-        add("percents", QStringLiteral("abc"), QStringLiteral("%%%"));
-        add("several parts", QStringLiteral("one two three four"), QStringLiteral("%two%four"));
-        add("parts out of order", QStringLiteral("one two three four"),
-            QStringLiteral("%four%two%"));
-        add("overlap", QStringLiteral("aaa"), QStringLiteral("%aa%aa%"));
-        add("repeat at end", QStringLiteral("abab"), QStringLiteral("%ab"));
-        add("underscore after percent", QStringLiteral("xay"), QStringLiteral("%a_"));
-        add("mixed", QStringLiteral("Persian: فارسی text"), QStringLiteral("p%_ا%TEXT"));
-        add("newlines", QStringLiteral("line one\r\nline two"), QStringLiteral("%one_%two"));
-        add("backslash is plain", QStringLiteral("a\\b"), QStringLiteral("a\\b"));
-        add("brackets are plain", QStringLiteral("[a]"), QStringLiteral("[a]"));
-        add("null text", QVariant(), QStringLiteral("%"));
-        add("null pattern", QStringLiteral("a"), QVariant());
-        add("integer text", 12345, QStringLiteral("%234%"));
-        add("integer pattern", QStringLiteral("12345"), 12345);
-    }
-    void likeMatchesSqlite()
-    {
-        QFETCH(QVariant, text);
-        QFETCH(QVariant, pattern);
-        const auto run = [&](sqlite3* db) {
-            sqlite3_stmt* raw = nullptr;
-            if (sqlite3_prepare_v2(db, "select ?1 like ?2", -1, &raw, nullptr) != SQLITE_OK)
-                return QVariant(QStringLiteral("error"));
-            const archive::sqlite::Statement statement(raw);
-            int index = 1;
-            for (const QVariant& v : {text, pattern}) {
-                if (v.isNull())
-                    sqlite3_bind_null(raw, index);
-                else if (v.typeId() == QMetaType::Int)
-                    sqlite3_bind_int(raw, index, v.toInt());
-                else
-                    sqlite3_bind_text(raw, index, v.toString().toUtf8().constData(), -1,
-                                      SQLITE_TRANSIENT);
-                ++index;
-            }
-            if (sqlite3_step(raw) != SQLITE_ROW)
-                return QVariant(QStringLiteral("error"));
-            return sqlite3_column_type(raw, 0) == SQLITE_NULL
-                       ? QVariant()
-                       : QVariant(sqlite3_column_int(raw, 0));
-        };
-        sqlite3* plain = nullptr;
-        QCOMPARE(sqlite3_open(":memory:", &plain), SQLITE_OK);
-        const archive::sqlite::Database owner(plain);
-        QCOMPARE(run(connection_.handle()), run(plain));
     }
 };
 

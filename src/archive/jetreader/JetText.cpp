@@ -1,70 +1,71 @@
 #include "JetText.h"
 
-#include <cstdint>
-
 namespace archive::reader {
 namespace {
 
-void appendCodePoint(char32_t c, std::string& out)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-// Turns a sequence of UTF-16 code units into UTF-8, pairing surrogates.
-class Utf16Sink final
+// Writes UTF-8 through a raw pointer into space sized beforehand: this loop is most of the
+// helper's work on a large archive.
+class Utf8Writer final
 {
 public:
-    explicit Utf16Sink(std::string& out) : out_(out) {}
-    ~Utf16Sink() { flushPending(); }
-    Utf16Sink(const Utf16Sink&) = delete;
-    Utf16Sink& operator=(const Utf16Sink&) = delete;
+    explicit Utf8Writer(char* p) : p_(p) {}
 
     void put(char16_t unit)
     {
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            flushPending();
-            pendingHigh_ = unit;
-            return;
-        }
-        if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            if (pendingHigh_ != 0) {
-                const char32_t c =
-                    0x10000 + ((char32_t(pendingHigh_) - 0xD800) << 10) + (char32_t(unit) - 0xDC00);
-                pendingHigh_ = 0;
-                appendCodePoint(c, out_);
-            } else {
-                appendCodePoint(0xFFFD, out_);
-            }
+        if (unit >= 0xD800 && unit <= 0xDFFF) {
+            surrogate(unit);
             return;
         }
         flushPending();
-        appendCodePoint(unit, out_);
+        codePoint(unit);
+    }
+    char* finish()
+    {
+        flushPending();
+        return p_;
     }
 
 private:
+    void surrogate(char16_t unit)
+    {
+        if (unit <= 0xDBFF) {
+            flushPending();
+            pendingHigh_ = unit;
+        } else if (pendingHigh_ != 0) {
+            codePoint(0x10000 + ((char32_t(pendingHigh_) - 0xD800) << 10) +
+                      (char32_t(unit) - 0xDC00));
+            pendingHigh_ = 0;
+        } else {
+            codePoint(0xFFFD);
+        }
+    }
     void flushPending()
     {
         if (pendingHigh_ != 0) {
-            appendCodePoint(0xFFFD, out_);
+            codePoint(0xFFFD);
             pendingHigh_ = 0;
         }
     }
+    void codePoint(char32_t c)
+    {
+        if (c < 0x80) {
+            *p_++ = char(c);
+        } else if (c < 0x800) {
+            *p_++ = char(0xC0 | (c >> 6));
+            *p_++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *p_++ = char(0xE0 | (c >> 12));
+            *p_++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p_++ = char(0x80 | (c & 0x3F));
+        } else {
+            *p_++ = char(0xF0 | (c >> 18));
+            *p_++ = char(0x80 | ((c >> 12) & 0x3F));
+            *p_++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p_++ = char(0x80 | (c & 0x3F));
+        }
+    }
 
-    std::string& out_;
+    char* p_;
     char16_t pendingHigh_ = 0;
 };
 
@@ -72,8 +73,11 @@ private:
 
 void appendJet4Text(const unsigned char* data, std::size_t size, std::string& out)
 {
-    out.reserve(out.size() + size + size / 2);
-    Utf16Sink sink(out);
+    // A stored byte yields at most two bytes of UTF-8 (one-byte characters below U+0100; two
+    // bytes of UTF-16 at most three, a surrogate pair four).
+    const std::size_t start = out.size();
+    out.resize(start + 2 * size + 4);
+    Utf8Writer writer(out.data() + start);
     std::size_t i = 0;
     if (size >= 2 && data[0] == 0xFF && data[1] == 0xFE) {
         bool compressed = true;
@@ -83,19 +87,20 @@ void appendJet4Text(const unsigned char* data, std::size_t size, std::string& ou
                 compressed = !compressed;
                 ++i;
             } else if (compressed) {
-                sink.put(data[i]);
+                writer.put(data[i]);
                 ++i;
             } else if (i + 1 < size) {
-                sink.put(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+                writer.put(char16_t(data[i] | (data[i + 1] << 8)));
                 i += 2;
             } else {
                 break;
             }
         }
-        return;
+    } else {
+        for (; i + 1 < size; i += 2)
+            writer.put(char16_t(data[i] | (data[i + 1] << 8)));
     }
-    for (; i + 1 < size; i += 2)
-        sink.put(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+    out.resize(std::size_t(writer.finish() - out.data()));
 }
 
 } // namespace archive::reader

@@ -1,0 +1,326 @@
+// kavresh-archive-bench [--keep DIR]
+//
+// Builds a large archive (500 issues x 40 articles, about 100 MB of Persian text from the
+// shared corpus) and measures, in one run: writing it; loading it through the data-access
+// layer against mdb-export of the same table; the catalogue's statements; Locate by every Id;
+// the archive search over three fields; the peak memory of a process that opens it.
+// Prints figures with the machine; asserts nothing.
+
+#include "archive/ArchiveError.h"
+#include "archive/Connection.h"
+#include "archive/DataSet.h"
+#include "archive/KavreshTable.h"
+#include "tools/ArchiveWriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kIssues = 500;
+constexpr int kArticlesPerIssue = 40;
+constexpr qint64 kTextBytes = 100'000'000;
+constexpr int kRuns = 5;
+// Two words that occur now and then in the corpus.
+const QString kSearchTerm = QStringLiteral("به فرمان");
+
+double seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// CPU time of this thread: the machine may be shared, and wall time then says little.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+struct Timing
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
+Timing timeBoth(const std::function<void()>& action)
+{
+    const auto start = Clock::now();
+    const double cpu = cpuSeconds();
+    action();
+    return {seconds(Clock::now() - start), cpuSeconds() - cpu};
+}
+
+Timing medianBoth(int runs, const std::function<void()>& action)
+{
+    std::vector<double> walls, cpus;
+    for (int i = 0; i < runs; ++i) {
+        const Timing t = timeBoth(action);
+        walls.push_back(t.wall);
+        cpus.push_back(t.cpu);
+    }
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
+}
+
+double timeOnce(const std::function<void()>& action)
+{
+    const auto start = Clock::now();
+    action();
+    return seconds(Clock::now() - start);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The value after "prefix ... :" in a /proc file (whose size reads as 0, hence readAll).
+QString readFirstLine(const QString& path, const QString& prefix)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (const QByteArray& raw : lines) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(prefix))
+            return line.section(QLatin1Char(':'), 1).trimmed();
+    }
+    return QString();
+}
+
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly)
+               ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2)
+               : QString();
+}
+
+QString helperPath()
+{
+    return QStringLiteral(KAVRESH_JET_READER);
+}
+
+void connect(archive::Connection& c, const QString& file)
+{
+    c.setHelperPath(helperPath());
+    c.SetConnectionString(
+        QStringLiteral(
+            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False;")
+            .arg(file));
+    c.SetConnected(true);
+}
+
+// The catalogue's statements as the catalogue runs them, reading what it reads.
+void catalogue(archive::Connection& c)
+{
+    archive::DataSet max(c);
+    max.SetCommandText(QStringLiteral("Select max(No1) as cnt From Kavresh "));
+    max.Open();
+    const int issues = max.FieldByName(QStringLiteral("cnt")).AsInteger();
+    max.Close();
+    archive::DataSet issue(c);
+    issue.setFieldDefs(archive::kavreshFieldDefs());
+    qint64 seen = 0;
+    for (int n = 1; n <= issues; ++n) {
+        issue.SetCommandText(
+            QStringLiteral("Select * From Kavresh WHERE No1=%1 ORDER BY Id").arg(n));
+        issue.Open();
+        seen += issue.RecordCount();
+        while (!issue.Eof()) {
+            seen += issue.FieldByName(QStringLiteral("Titr_Asli")).AsWideString().size() > 0;
+            seen += issue.FieldByName(QStringLiteral("Authr")).AsWideString().size() > 0;
+            seen += issue.FieldByName(QStringLiteral("Id")).AsInteger() > 0;
+            issue.Next();
+        }
+        issue.Close();
+    }
+    if (seen == 0)
+        std::fprintf(stderr, "catalogue saw nothing\n");
+}
+
+qint64 peakMemoryKb()
+{
+    return readFirstLine(QStringLiteral("/proc/self/status"), QStringLiteral("VmHWM"))
+        .section(QLatin1Char(' '), 0, 0)
+        .toLongLong();
+}
+
+// The child run: open the archive as the program does at start, report VmHWM in kB.
+int openOnly(const QString& file)
+{
+    archive::Connection c;
+    connect(c, file);
+    catalogue(c);
+    archive::DataSet all(c);
+    all.setFieldDefs(archive::kavreshFieldDefs());
+    all.SetCommandText(QStringLiteral("Select * From Kavresh "));
+    all.Open();
+    std::printf("%lld\n", peakMemoryKb());
+    return 0;
+}
+
+std::vector<tools::ArticleRow> generateRows(qint64& textBytes)
+{
+    QString corpus;
+    QStringList authors;
+    const QDir dir(QStringLiteral(KAVRESH_SHARED_DIR "/corpus/classical"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+        if (lines.size() > 3) {
+            authors << lines[1].left(50);
+            corpus += lines.mid(3).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        }
+    }
+    authors.removeDuplicates();
+    QRandomGenerator random(20240601);
+    const int articles = kIssues * kArticlesPerIssue;
+    const qint64 averageChars = kTextBytes / articles * corpus.size() / corpus.toUtf8().size();
+    std::vector<tools::ArticleRow> rows;
+    rows.reserve(std::size_t(articles));
+    textBytes = 0;
+    for (int i = 0; i < articles; ++i) {
+        const qsizetype length = qsizetype(averageChars / 2 + random.bounded(averageChars));
+        qsizetype start = random.bounded(corpus.size() - length - 1);
+        while (corpus.at(start).isLowSurrogate() || corpus.at(start) == QChar(0xFEFF))
+            ++start;
+        tools::ArticleRow row;
+        row.id = i + 1;
+        row.no1 = i / kArticlesPerIssue + 1;
+        row.titrAsli = corpus.mid(random.bounded(corpus.size() - 100), 60).simplified().left(100);
+        row.authr = authors.at(random.bounded(authors.size()));
+        row.matn = corpus.mid(start, length);
+        row.page = QString::number(i % kArticlesPerIssue + 1);
+        row.season = QStringLiteral("بهار");
+        textBytes +=
+            row.matn->toUtf8().size() + row.titrAsli->toUtf8().size() + row.authr->toUtf8().size();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    try {
+        if (args.size() == 3 && args[1] == QStringLiteral("--open-only"))
+            return openOnly(args[2]);
+
+        QTemporaryDir temp;
+        const QString dir =
+            args.size() == 3 && args[1] == QStringLiteral("--keep") ? args[2] : temp.path();
+        QDir().mkpath(dir);
+        const QString file = dir + QStringLiteral("/Kavresh.mdb");
+
+        std::printf("machine: %u cores, %s\n", std::thread::hardware_concurrency(),
+                    qPrintable(readFirstLine(QStringLiteral("/proc/cpuinfo"),
+                                             QStringLiteral("model name"))));
+
+        qint64 textBytes = 0;
+        const auto rows = generateRows(textBytes);
+        const double write = timeOnce([&] { tools::writeArchive(file, rows); });
+        std::printf("archive: %zu articles in %d issues, %.1f MB of text (UTF-8), file %.1f MB\n",
+                    rows.size(), kIssues, double(textBytes) / 1e6,
+                    double(QFile(file).size()) / 1e6);
+        std::printf("write:        %8.3f s\n", write);
+
+        // Taken in turns, so that whatever else the machine does falls on both alike.
+        std::vector<double> loads, peers;
+        for (int run = 0; run < kRuns; ++run) {
+            loads.push_back(timeOnce([&] {
+                archive::Connection c;
+                connect(c, file);
+            }));
+            peers.push_back(timeOnce([&] {
+                QProcess p;
+                p.setStandardOutputFile(QProcess::nullDevice());
+                p.start(QStringLiteral("mdb-export"), {file, QStringLiteral("Kavresh")});
+                p.waitForFinished(-1);
+            }));
+        }
+        const double load = median(loads);
+        const double peer = median(peers);
+        std::printf("load:         %8.3f s   mdb-export %.3f s   ratio %.2f (median of %d)\n", load,
+                    peer, load / peer, kRuns);
+
+        archive::Connection c;
+        connect(c, file);
+        const Timing catalogueTime = medianBoth(kRuns, [&] { catalogue(c); });
+        std::printf(
+            "catalogue:    %8.1f ms  cpu %.1f ms (max + %d issue statements, median of %d)\n",
+            catalogueTime.wall * 1e3, catalogueTime.cpu * 1e3, kIssues, kRuns);
+
+        archive::DataSet all(c);
+        all.setFieldDefs(archive::kavreshFieldDefs());
+        all.SetCommandText(QStringLiteral("Select * From Kavresh "));
+        all.Open();
+        const int count = all.RecordCount();
+        std::vector<double> perCall;
+        for (int run = 0; run < kRuns; ++run) {
+            int found = 0;
+            const Timing t = timeBoth([&] {
+                for (int id = 1; id <= count; ++id)
+                    found +=
+                        all.Locate(QStringLiteral("Id"), id, {archive::LocateOption::PartialKey});
+            });
+            if (found != count)
+                std::fprintf(stderr, "Locate found %d of %d\n", found, count);
+            perCall.push_back(t.cpu / count);
+        }
+        std::printf("Locate:       %8.3f us per call, cpu (every Id, median of %d; the first run "
+                    "builds the index)\n",
+                    median(perCall) * 1e6, kRuns);
+
+        const QString statement =
+            QStringLiteral("select * from Kavresh where (1=0 OR Titr_asli like '%%1%' OR Matn like "
+                           "'%%1%' OR Authr like '%%1%') ORDER BY No1, Titr_asli")
+                .arg(kSearchTerm);
+        archive::DataSet search(c);
+        int hits = 0;
+        const Timing searchTime = medianBoth(kRuns, [&] {
+            search.Close();
+            search.SetCommandText(statement);
+            search.Open();
+            hits = search.RecordCount();
+        });
+        std::printf("search:       %8.1f ms  cpu %.1f ms (\"%s\" in three fields, %d hits, median "
+                    "of %d)\n",
+                    searchTime.wall * 1e3, searchTime.cpu * 1e3, qPrintable(kSearchTerm), hits,
+                    kRuns);
+        std::printf("load average: %s\n", qPrintable(loadAverage()));
+
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-only"), file});
+        child.waitForFinished(-1);
+        const qint64 peakKb = child.readAllStandardOutput().trimmed().toLongLong();
+        std::printf("peak memory:  %8.1f MB  (%.2f x the text; connect, catalogue, all articles)\n",
+                    double(peakKb) * 1024 / 1e6, double(peakKb) * 1024 / double(textBytes));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,7 +1,0 @@
-#include "SqlLike.h"
-
-namespace archive {
-
-void registerLike(sqlite3*) {}
-
-} // namespace archive
