@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -111,6 +112,8 @@ private Q_SLOTS:
     void styleFlags_data();
     void styleFlags();
     void operationsWaitForTheLoad();
+    void templateInAnyFolder_data();
+    void templateInAnyFolder();
     void missingTemplateIsNamed();
     void timeLimits();
     void focusNeedsAVisiblePage();
@@ -486,6 +489,28 @@ void TestPageBrowser::operationsWaitForTheLoad()
     // The page was never shown; its text still comes laid out, not run together.
     ChangeHtmlElement(b, "Matn", "<p>a</p><p>b</p>", true);
     QCOMPARE(*b.innerText("Matn"), "a\n\nb");
+}
+
+void TestPageBrowser::templateInAnyFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("blank") << "Program Files";
+    QTest::newRow("Persian") << QStringLiteral("مجله کاورش");
+    QTest::newRow("URL characters") << "a#b%20c?d&e;f";
+    QTest::newRow("quote") << "it's \"here\"";
+}
+
+void TestPageBrowser::templateInAnyFolder()
+{
+    QFETCH(QString, folder);
+    QVERIFY(QDir(dir_.path()).mkpath(folder + "/Htm"));
+    const QString path = dir_.path() + "/" + folder + "/Htm/Paper.htm";
+    QFile::remove(path);
+    QVERIFY(QFile::copy(templatePath, path));
+    PageBrowser b;
+    b.Navigate(path);
+    QVERIFY(b.setInnerText("Title", "found"));
+    QCOMPARE(*b.innerText("Title"), "found");
 }
 
 void TestPageBrowser::missingTemplateIsNamed()
