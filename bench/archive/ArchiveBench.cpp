@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -48,6 +49,14 @@ double cpuSeconds()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double childrenCpuSeconds()
+{
+    rusage r{};
+    getrusage(RUSAGE_CHILDREN, &r);
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
 }
 
 struct Timing
@@ -247,24 +256,30 @@ int main(int argc, char** argv)
                     double(QFile(file).size()) / 1e6);
         std::printf("write:        %8.3f s\n", write);
 
-        // Taken in turns, so that whatever else the machine does falls on both alike.
-        std::vector<double> loads, peers;
+        // Taken in turns, so that whatever else the machine does falls on both alike. CPU
+        // time counts the helper (a child process) with the loading process.
+        std::vector<double> loads, peers, loadCpu, peerCpu;
         for (int run = 0; run < kRuns; ++run) {
-            loads.push_back(timeOnce([&] {
+            double children = childrenCpuSeconds();
+            const Timing t = timeBoth([&] {
                 archive::Connection c;
                 connect(c, file);
-            }));
+            });
+            loads.push_back(t.wall);
+            loadCpu.push_back(t.cpu + childrenCpuSeconds() - children);
+            children = childrenCpuSeconds();
             peers.push_back(timeOnce([&] {
                 QProcess p;
                 p.setStandardOutputFile(QProcess::nullDevice());
                 p.start(QStringLiteral("mdb-export"), {file, QStringLiteral("Kavresh")});
                 p.waitForFinished(-1);
             }));
+            peerCpu.push_back(childrenCpuSeconds() - children);
         }
-        const double load = median(loads);
-        const double peer = median(peers);
-        std::printf("load:         %8.3f s   mdb-export %.3f s   ratio %.2f (median of %d)\n", load,
-                    peer, load / peer, kRuns);
+        std::printf("load:         %8.3f s   mdb-export %.3f s   ratio %.2f (wall, median of %d)\n",
+                    median(loads), median(peers), median(loads) / median(peers), kRuns);
+        std::printf("load cpu:     %8.3f s   mdb-export %.3f s   ratio %.2f (loader + helper)\n",
+                    median(loadCpu), median(peerCpu), median(loadCpu) / median(peerCpu));
 
         archive::Connection c;
         connect(c, file);

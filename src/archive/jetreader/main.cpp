@@ -234,9 +234,11 @@ private:
         out_.endOfRecord();
     }
 
+    // The value's first `bytes` bytes in the row's page, checked to lie within it.
     const unsigned char* fixed(const MdbField& field, int bytes)
     {
-        if (field.start < 0 || field.start + bytes > int(mdb_->fmt->pg_size) || field.siz < bytes)
+        if (bytes < 0 || field.start < 0 || field.start + bytes > int(mdb_->fmt->pg_size) ||
+            field.siz < bytes)
             damaged("a value in table \"" + name_ + "\" lies outside its page");
         return mdb_->pg_buf + field.start;
     }
@@ -297,7 +299,7 @@ private:
             return;
         }
         case MDB_TEXT:
-            textValue(fixed(field, 0), std::size_t(field.siz));
+            textValue(fixed(field, field.siz), std::size_t(field.siz));
             return;
         case MDB_MEMO: {
             std::string raw;
@@ -312,7 +314,7 @@ private:
             return;
         }
         default:
-            blob(reinterpret_cast<const char*>(fixed(field, 0)), std::size_t(field.siz));
+            blob(reinterpret_cast<const char*>(fixed(field, field.siz)), std::size_t(field.siz));
             return;
         }
     }
