@@ -4,6 +4,7 @@
 #include "app/BrowserMouseHook.h"
 #include "app/KeyboardLayout.h"
 #include "app/LogoForm.h"
+#include "app/Ribbon.h"
 #include "app/Skins.h"
 #include "archive/KavreshTable.h"
 #include "output/WordProcessor.h"

@@ -5,7 +5,7 @@
 #include "app/MainForm.h"
 #include "app/MessageBox.h"
 #include "app/Skins.h"
-#include "output/ArticleExport.h"
+#include "output/WordExport.h"
 #include "output/PrintPreview.h"
 #include "output/WordProcessor.h"
 #include "search/FindText.h"
@@ -82,7 +82,7 @@ void TMainForm::AdvGlowButton3Click()
     };
     input.issueText = Edit_No1->text();
     input.titleText = Edit_Title->text();
-    input.family =
+    input.familyText =
         JvFontComboBox1->currentIndex() >= 0 ? JvFontComboBox1->currentText() : QString();
     input.sizeText = JvFSizeComboBox1->currentText();
     output::sendToWordProcessor(*WordApplication1, input);
