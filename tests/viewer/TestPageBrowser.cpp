@@ -95,6 +95,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void init();
 
+    void templateHoldsWhatTheReaderNeeds();
     void missingElementIsSkipped_data();
     void missingElementIsSkipped();
     void fontWithoutMainBodyDoesNothing();
@@ -163,6 +164,27 @@ QString TestPageBrowser::makeTemplate(const QString& name, const QString& body)
                 "</body></html>")
                    .toUtf8());
     return path;
+}
+
+void TestPageBrowser::templateHoldsWhatTheReaderNeeds()
+{
+    QWebEnginePage* page = browser_->view()->page();
+    QVERIFY(evaluate(page,
+                     "(function(){var m=document.getElementById('MainBody');"
+                     "return ['Title','Autor','Matn'].every(function(id){"
+                     "var e=document.getElementById(id);return e&&e!==m&&m.contains(e);});})()")
+                .toBool());
+    QCOMPARE(evaluate(page, "document.documentElement.dir + ' ' + document.documentElement.lang")
+                 .toString(),
+             "rtl fa");
+    QCOMPARE(
+        evaluate(page, "document.querySelectorAll('script,link,img,iframe,object').length").toInt(),
+        0);
+    ChangeHtmlElement(*browser_, "Matn",
+                      "plain <span id=\"mark\" class=\"styleSearchSelected1\">found</span>", true);
+    const QString plain = "getComputedStyle(document.getElementById('Matn')).backgroundColor";
+    const QString marked = "getComputedStyle(document.getElementById('mark')).backgroundColor";
+    QVERIFY(evaluate(page, marked).toString() != evaluate(page, plain).toString());
 }
 
 void TestPageBrowser::missingElementIsSkipped_data()
