@@ -16,6 +16,9 @@ RibbonGroup::RibbonGroup(const QString& caption, QWidget* ribbonPage)
     setProperty("ribbonGroup", true);
     caption_->setAlignment(Qt::AlignCenter);
     caption_->setProperty("ribbonCaption", true);
+    QFont small = caption_->font();
+    small.setPixelSize(13);
+    caption_->setFont(small);
     caption_->setCursor(Qt::OpenHandCursor);
     caption_->installEventFilter(this);
 }

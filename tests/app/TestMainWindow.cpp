@@ -72,6 +72,13 @@ QTreeWidgetItem* articleNode(QTreeWidget* tree, int id)
     return nullptr;
 }
 
+// JPEG moves colours a little; the covers' hues lie far apart.
+bool sameCover(const QLabel* cover, int issue)
+{
+    const QColor shown = cover->pixmap().toImage().pixelColor(5, 5);
+    return std::abs(shown.hue() - ProgramFolder::coverColour(issue).hue()) <= 4;
+}
+
 } // namespace
 
 class TestMainWindow final : public QObject
@@ -204,13 +211,13 @@ private Q_SLOTS:
         tree()->setCurrentItem(tree()->topLevelItem(0));
         auto* cover = child<QLabel>(form_.get(), "Image_Magazine");
         QVERIFY(cover->isVisible());
-        QCOMPARE(cover->pixmap().toImage().pixelColor(5, 5).name(), ProgramFolder::coverColour(0).name());
+        QVERIFY(sameCover(cover, 0));
         QCOMPARE(form_->currentMatnHtml(), markup);
         QCOMPARE(child<QLineEdit>(form_.get(), "Edit_Title")->text(), QStringLiteral("Wide World"));
         QVERIFY(!child<QWidget>(form_.get(), "AdvToolBar_MSearch")->isEnabled());
         QVERIFY(child<QWidget>(form_.get(), "AdvToolBar1")->isEnabled());
         tree()->setCurrentItem(tree()->topLevelItem(2));
-        QCOMPARE(cover->pixmap().toImage().pixelColor(5, 5).name(), ProgramFolder::coverColour(5).name());
+        QVERIFY(sameCover(cover, 5));
         QVERIFY(messages_.isEmpty());
     }
 
