@@ -176,6 +176,8 @@ public:
     {
         const std::string name = entry->object_name;
         name_ = name;
+        if (name.empty())
+            damaged("a table has no name");
         MdbTableDef* table = mdb_read_table(entry);
         if (!table)
             damaged("the definition of table \"" + name + "\" cannot be read");
@@ -187,6 +189,8 @@ public:
         out_.u16(static_cast<std::uint16_t>(table->num_cols));
         for (unsigned i = 0; i < table->num_cols; ++i) {
             auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+            if (col->name[0] == '\0')
+                damaged("a column of table \"" + name + "\" has no name");
             out_.u8(kindOf(col->col_type));
             out_.str16(col->name);
         }
