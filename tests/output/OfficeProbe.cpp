@@ -3,7 +3,6 @@
 #include "output/UnoBridge.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
@@ -15,6 +14,7 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
+#include <stdexcept>
 
 using namespace output;
 using css::uno::Reference;
@@ -38,8 +38,13 @@ template <typename T> T property(const Reference<css::beans::XPropertySet>& set,
 
 } // namespace
 
-OfficeProbe::OfficeProbe(const QString& pipeName) : bridge_(std::make_unique<UnoBridge>(pipeName))
+OfficeProbe::OfficeProbe(const QString& pipeName)
 {
+    try {
+        bridge_ = std::make_unique<UnoBridge>(pipeName);
+    } catch (const css::uno::Exception&) {
+        throw std::runtime_error("no office on the pipe: " + caughtUnoMessage().toStdString());
+    }
 }
 
 OfficeProbe::~OfficeProbe() = default;
@@ -49,12 +54,23 @@ bool OfficeProbe::isListening(const QString& pipeName)
     try {
         UnoBridge bridge(pipeName);
         return true;
-    } catch (const css::connection::NoConnectException&) {
+    } catch (const css::uno::Exception&) {
+        // Nothing listens, or an ending office dropped the link at once.
         return false;
     }
 }
 
 QList<WriterDocument> OfficeProbe::documents()
+{
+    try {
+        return readDocuments();
+    } catch (const css::uno::Exception&) {
+        throw std::runtime_error("reading the documents failed: " +
+                                 caughtUnoMessage().toStdString());
+    }
+}
+
+QList<WriterDocument> OfficeProbe::readDocuments()
 {
     QList<WriterDocument> found;
     const auto desktop = css::frame::Desktop::create(bridge_->remoteContext());
@@ -92,10 +108,11 @@ QList<WriterDocument> OfficeProbe::documents()
     return found;
 }
 
-void OfficeProbe::terminate()
+void OfficeProbe::terminate(const QString& pipeName)
 {
-    const auto desktop = css::frame::Desktop::create(bridge_->remoteContext());
     try {
+        const UnoBridge bridge(pipeName);
+        const auto desktop = css::frame::Desktop::create(bridge.remoteContext());
         // Unmodified documents close without asking anything.
         const auto components = enumerate(desktop->getComponents());
         while (components->hasMoreElements()) {
@@ -105,8 +122,7 @@ void OfficeProbe::terminate()
                 modifiable->setModified(false);
         }
         desktop->terminate();
-    } catch (const css::uno::RuntimeException&) {
-        // The office may drop the link while it ends.
+    } catch (const css::uno::Exception&) {
+        // Not running, or it dropped the link while ending; the caller waits for it to go.
     }
-    bridge_.reset();
 }

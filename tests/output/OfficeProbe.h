@@ -27,17 +27,20 @@ struct WriterDocument
 class OfficeProbe final
 {
 public:
-    // Raises the UNO exception when nothing listens on the pipe.
+    // Failures raise std::runtime_error.
     explicit OfficeProbe(const QString& pipeName);
     ~OfficeProbe();
 
+    // True when an office accepts a link on the pipe and answers over it.
     static bool isListening(const QString& pipeName);
 
     // The office's Writer documents, in no particular order.
     QList<WriterDocument> documents();
-    // Ends the office without saving anything.
-    void terminate();
+    // Ends the office on the pipe, if one listens, without saving anything; returns at once.
+    static void terminate(const QString& pipeName);
 
 private:
+    QList<WriterDocument> readDocuments();
+
     std::unique_ptr<output::UnoBridge> bridge_;
 };
