@@ -302,8 +302,9 @@ private Q_SLOTS:
         };
         QTest::newRow("zero length") << truncateTo(0) << "not an Access database";
         QTest::newRow("100 bytes") << truncateTo(100) << "not an Access database";
-        QTest::newRow("header page only") << truncateTo(kPage) << "";
-        QTest::newRow("system table only") << truncateTo(3 * kPage) << "";
+        QTest::newRow("header page only") << truncateTo(kPage) << "damaged";
+        QTest::newRow("system table only")
+            << truncateTo(3 * kPage) << "the list of tables is incomplete";
         QTest::newRow("definitions only") << truncateTo(5 * kPage) << "damaged";
         QTest::newRow("half") << Mutation([](QByteArray& b) {
             b.truncate(b.size() / 2 / kPage * kPage);
@@ -318,7 +319,7 @@ private Q_SLOTS:
                     b[i] = char(random.bounded(256));
             });
         };
-        QTest::newRow("garbage system table definition") << garbage(2) << "";
+        QTest::newRow("garbage system table definition") << garbage(2) << "damaged";
         QTest::newRow("garbage table definition") << garbage(4) << "damaged";
         QTest::newRow("garbage first data page") << garbage(5) << "damaged";
         QTest::newRow("garbage long-value page") << Mutation([garbage](QByteArray& b) {
