@@ -208,6 +208,22 @@ private Q_SLOTS:
         QVERIFY(data.Eof());
     }
 
+    // libmdb does not ask for the database password; what it reads must be the real rows.
+    void passwordProtectedFile()
+    {
+        Connection c;
+        testsupport::connect(
+            c, testsupport::fixture(QStringLiteral("mdbreader_V2003_with-password.mdb")));
+        DataSet data(c);
+        data.SetCommandText(QStringLiteral("select ID, Data from Table1 order by ID"));
+        data.Open();
+        QStringList rows;
+        for (; !data.Eof(); data.Next())
+            rows << data.FieldByName(QStringLiteral("ID")).AsString() + QLatin1Char(' ') +
+                        data.FieldByName(QStringLiteral("Data")).AsString();
+        QCOMPARE(rows, (QStringList{"1 One", "2 Two", "3 Three"}));
+    }
+
     void emptyDatabase()
     {
         Connection c;
