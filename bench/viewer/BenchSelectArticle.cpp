@@ -2,7 +2,7 @@
 // article text as markup, then the reading font. Prints the median over repeated runs, once
 // for the page holding the article and once including its layout.
 //
-//   bench_viewer_select [runs] [corpus folder]
+//   bench_viewer_select [runs] [corpus folder] [page template]
 
 #include "viewer/ArticleMarkup.h"
 #include "viewer/ChangeHtmlElement.h"
@@ -97,8 +97,11 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
     const QString corpus = argc > 2 ? QString::fromLocal8Bit(argv[2])
@@ -112,7 +115,8 @@ int main(int argc, char** argv)
     viewer::PageBrowser browser;
     browser.resize(1000, 700);
     browser.show();
-    browser.Navigate(QStringLiteral(KAVRESH_PAGE_TEMPLATE));
+    browser.Navigate(argc > 3 ? QString::fromLocal8Bit(argv[3])
+                              : QStringLiteral(KAVRESH_PAGE_TEMPLATE));
     browser.hasElement(QStringLiteral("MainBody")); // waits for the template
 
     const viewer::ReadingFont font{QStringLiteral("Noto Naskh Arabic"), QStringLiteral("18")};
