@@ -36,7 +36,8 @@ public:
     // Each answers false (and does nothing) when the page lacks the element.
     bool setInnerHtml(const QString& id, const QString& markup);
     bool setInnerText(const QString& id, const QString& text);
-    // An empty family removes the element's own family, so the template's face shows again.
+    // The family is taken as one name, whatever characters it holds. An empty family removes
+    // the element's own family, so the template's face shows again.
     bool setStyleFontFamily(const QString& id, const QString& family);
     // The bare size number is taken in points; the page ignores a size it cannot take
     // (a negative one), as a browser does with such a style.
@@ -55,7 +56,8 @@ public:
     // its script name ("fontSize"), as the page holds it; std::nullopt when the page lacks
     // the element.
     std::optional<QString> styleProperty(const QString& id, const QString& property);
-    // Scrolls the first element matching a CSS selector into view; false when none.
+    // Scrolls the first element matching a CSS selector into view; false when none. A selector
+    // the page cannot read raises PageError.
     bool scrollToFirst(const QString& selector);
 
     // Renders the page as it looks now onto a printer (blocks until done). A PDF printer with
