@@ -16,6 +16,7 @@ pkgs=(
   xvfb xauth imagemagick x11-utils
   fonts-noto-core fonts-farsiweb fonts-dejavu-core
   poppler-utils
+  qt6-pdf-dev
 
 )
 missing=()
