@@ -15,16 +15,21 @@
 #include "search/SearchHost.h"
 #include "search/SearchListForm.h"
 #include "tools/ArchiveWriter.h"
+#include "viewer/ArticleMarkup.h"
 #include "viewer/PageBrowser.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -162,13 +167,20 @@ void benchSearch(const QString& file)
                 // The grid lays itself out and paints on the next turn of the event loop.
                 QApplication::processEvents();
             });
-        std::printf("search \"%s\":%*s %8.1f ms click to grid filled (%d hits, median of %d)\n",
+        // The statement alone on the data-access layer, for comparison.
+        archive::DataSet alone(connection);
+        alone.SetCommandText(dialog.searchDataSet().CommandText());
+        const double open = medianOf(
+            kRuns, [&] { alone.Close(); }, [&] { alone.Open(); });
+        std::printf("search \"%s\":%*s %8.1f ms click to grid filled (%d hits; the statement "
+                    "alone %.1f ms; median of %d)\n",
                     qPrintable(term), term.size() == kOneWord.size() ? 10 : 5, "", ms,
-                    grid->model()->rowCount(), kRuns);
+                    grid->model()->rowCount(), open, kRuns);
     }
 }
 
-// About kArticleBytes of UTF-8 markup in paragraphs holding `term` exactly `count` times.
+// An article of about kArticleBytes of UTF-8 text from the corpus holding `term` exactly `count`
+// times, converted to markup as the article page converts it (line breaks become "<br>").
 QString largeArticle(const QString& term, int count)
 {
     QString text = corpusText(nullptr);
@@ -176,23 +188,40 @@ QString largeArticle(const QString& term, int count)
     text.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;"));
     while (text.toUtf8().size() < kArticleBytes)
         text += text;
-    QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
-    // Keep lines up to the size, leaving room for the occurrences to come.
+    // Cut to size, leaving room for the occurrences to come.
     const qint64 budget = kArticleBytes - qint64(count) * (term.toUtf8().size() + 1);
-    QStringList kept;
-    qint64 bytes = 0;
-    for (const QString& line : lines) {
-        bytes += line.toUtf8().size() + 7;
-        if (bytes > budget)
-            break;
-        kept << line;
+    qsizetype end = text.size();
+    for (qint64 bytes = text.toUtf8().size(); bytes > budget;
+         bytes = text.left(end).toUtf8().size())
+        end = qsizetype(double(end) * double(budget) / double(bytes));
+    text.truncate(end);
+    // Spread the occurrences evenly, each before a blank.
+    QString spread;
+    qsizetype from = 0;
+    for (int i = 1; i <= count; ++i) {
+        qsizetype at = text.indexOf(u' ', qsizetype(double(text.size()) * i / (count + 1)));
+        if (at < from)
+            at = from;
+        spread += QStringView(text).mid(from, at - from);
+        spread += u' ' + term;
+        from = at;
     }
-    for (int i = 0; i < count; ++i) {
-        QString& line = kept[qsizetype(i) * kept.size() / count];
-        const qsizetype blank = line.indexOf(u' ', line.size() / 2);
-        line.insert(blank < 0 ? line.size() : blank, u' ' + term);
-    }
-    return QStringLiteral("<p>") + kept.join(QStringLiteral("</p><p>")) + QStringLiteral("</p>");
+    spread += QStringView(text).mid(from);
+    return viewer::articleTextToMarkup(spread.replace(u'\n', QStringLiteral("\r\n")));
+}
+
+// Waits for a script's answer in the page (for measuring only).
+QVariant evaluate(viewer::PageBrowser& browser, const QString& script)
+{
+    QEventLoop loop;
+    QVariant answer;
+    browser.view()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                          [&](const QVariant& value) {
+                                              answer = value;
+                                              loop.quit();
+                                          });
+    loop.exec();
+    return answer;
 }
 
 void benchHighlight()
@@ -202,25 +231,40 @@ void benchHighlight()
     browser.show();
     browser.Navigate(QStringLiteral(KAVRESH_PAGE_TEMPLATE));
     const QString markup = largeArticle(kOneWord, kOccurrences);
+    const QString matn = QStringLiteral("Matn");
     browser.setInnerText(QStringLiteral("Title"), QStringLiteral("مقاله بلند"));
+    const auto layout = [&] { evaluate(browser, QStringLiteral("document.body.offsetHeight")); };
+    // The clear step of highlight all; the page lays the text out before it answers again.
+    const auto restore = [&] {
+        browser.setInnerHtml(matn, markup);
+        layout();
+    };
 
     int count = 0;
-    const auto restore = [&] { browser.setInnerHtml(QStringLiteral("Matn"), markup); };
     const double mark =
         medianOf(kRuns, restore, [&] { count = search::HighligthSearchClause(browser, kOneWord); });
     const double both = medianOf(
         kRuns, [] {},
         [&] {
-            restore();
+            browser.setInnerHtml(matn, markup);
             count = search::HighligthSearchClause(browser, kOneWord);
         });
     const double rewrite = medianOf(
         kRuns, [] {}, [&] { search::highlightMarkup(markup, kOneWord); });
+    const double laidOut = medianOf(
+        kRuns, [&] { browser.setInnerHtml(matn, QString()), layout(); },
+        [&] {
+            browser.setInnerHtml(matn, markup);
+            layout();
+        });
     std::printf("highlight all, article of %.2f MB (%lld characters), %d marks:\n",
                 double(markup.toUtf8().size()) / 1e6, qint64(markup.size()), count);
-    std::printf("  HighligthSearchClause %8.1f ms (median of %d)\n", mark, kRuns);
+    std::printf("  HighligthSearchClause %8.1f ms (clean article laid out before; median of %d)\n",
+                mark, kRuns);
     std::printf("  restore + highlight   %8.1f ms (median of %d)\n", both, kRuns);
-    std::printf("  markup rewrite alone  %8.1f ms (median of %d)\n", rewrite, kRuns);
+    std::printf("  of which, the rewrite %8.1f ms (median of %d)\n", rewrite, kRuns);
+    std::printf("  for scale: writing the clean article and laying it out %.1f ms (median of %d)\n",
+                laidOut, kRuns);
 }
 
 } // namespace
@@ -229,8 +273,11 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Only our own template is loaded: the renderer's sandbox (unavailable to root) is not needed.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     try {

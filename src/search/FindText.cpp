@@ -139,8 +139,8 @@ QString highlightMarkup(const QString& markup, const QString& pSearchClause, int
 
         // Entities of the run in ascending order, so that a match never cuts one apart.
         QList<std::pair<qsizetype, qsizetype>> entities;
-        for (qsizetype a = markup.indexOf(u'&', pos); a >= 0 && a < runEnd;
-             a = markup.indexOf(u'&', a + 1)) {
+        const QStringView run = QStringView(markup).first(runEnd);
+        for (qsizetype a = run.indexOf(u'&', pos); a >= 0; a = run.indexOf(u'&', a + 1)) {
             const qsizetype e = entityEnd(markup, a);
             if (e > 0 && e <= runEnd)
                 entities.append({a, e});
