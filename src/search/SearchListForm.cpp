@@ -391,16 +391,24 @@ void TSearchListForm::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     FormResize();
-    if (isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
-        size() != kClientSize) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-                    resize(kClientSize);
-            },
-            Qt::QueuedConnection);
+    const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (!isVisible() || !normal || size() == kClientSize) {
+        snapBackPending_ = false;
+        return;
     }
+    // A window manager that insists on its own size (a tiling one) wins after one attempt.
+    if (snapBackPending_) {
+        snapBackPending_ = false;
+        return;
+    }
+    snapBackPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                resize(kClientSize);
+        },
+        Qt::QueuedConnection);
 }
 
 bool TSearchListForm::eventFilter(QObject* watched, QEvent* event)

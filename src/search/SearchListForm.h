@@ -60,6 +60,7 @@ private:
     void buildGrid();
 
     SearchHost& host_;
+    bool snapBackPending_ = false; // a resize back to the laid-out size was asked for
     std::unique_ptr<archive::DataSet> ADODataSet_Search;
     SearchResultModel* DataSource_Search = nullptr;
 

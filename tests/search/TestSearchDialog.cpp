@@ -90,7 +90,7 @@ private Q_SLOTS:
     void cancelOnlyEnds();
     void reopeningKeepsState();
     void dataLayerErrorKeepsDialogOpen();
-    void maximisingWidensTitleColumn();
+    void fixedSizeButMaximisable();
 
 private:
     QList<Hit> gridHits() const;
@@ -416,11 +416,19 @@ void TestSearchDialog::dataLayerErrorKeepsDialogOpen()
     QVERIFY(host_->calls.isEmpty());
 }
 
-void TestSearchDialog::maximisingWidensTitleColumn()
+void TestSearchDialog::fixedSizeButMaximisable()
 {
     auto* grid = child<QTableView>("SMDBGrid1");
+    QVERIFY(dialog_->windowFlags() & Qt::WindowMaximizeButtonHint);
+    // Dragging the border does not stick: the dialog returns to its laid-out size.
+    dialog_->resize(900, 600);
+    QTRY_COMPARE(dialog_->size(), QSize(714, 445));
+    QCOMPARE(grid->columnWidth(1), 400);
+
     dialog_->showMaximized();
     QTRY_VERIFY(dialog_->width() > 714);
+    QTest::qWait(50);
+    QVERIFY(dialog_->isMaximized());
     QCOMPARE(grid->columnWidth(1), dialog_->width() - 314);
     dialog_->showNormal();
     QTRY_COMPARE(dialog_->size(), QSize(714, 445));
