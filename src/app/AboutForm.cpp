@@ -6,9 +6,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QUrl>
 
 namespace app {
@@ -18,7 +15,7 @@ const char* const TAboutForm::PublisherSite = "https://nashr-kavresh.example.org
 
 TAboutForm::TAboutForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Panel1(new QFrame(this)),
-      Image1(new QLabel(Panel1)), Image2(new QLabel(Panel1)), Memo1(new QPlainTextEdit(Panel1))
+      Image1(new QLabel(Panel1)), Image2(new QLabel(Panel1)), Memo1(new QLabel(Panel1))
 {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("درباره ..."));
@@ -55,28 +52,17 @@ TAboutForm::TAboutForm(QWidget* parent)
 
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(30, 134, 314, 67);
-    Memo1->setReadOnly(true);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setTextInteractionFlags(Qt::NoTextInteraction);
-    Memo1->setFocusPolicy(Qt::NoFocus);
+    Memo1->setAlignment(Qt::AlignCenter);
     QFont memoFont = font();
     memoFont.setPixelSize(12);
     Memo1->setFont(memoFont);
-    Memo1->setPlainText(QStringLiteral(
-        "مجله کاورش\n"
-        "انتشارات کاورش\n"
-        "تولید: ۱۴۰۵\n"
-        "همه‌ی حقوق برای انتشارات کاورش محفوظ است."));
-    QTextCursor cursor(Memo1->document());
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignCenter);
-    cursor.mergeBlockFormat(centred);
+    Memo1->setText(QStringLiteral("مجله کاورش\n"
+                                  "انتشارات کاورش\n"
+                                  "تولید: ۱۴۰۵\n"
+                                  "همه‌ی حقوق برای انتشارات کاورش محفوظ است."));
 
     for (QWidget* w : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Image1),
-                       static_cast<QWidget*>(Image2), Memo1->viewport()})
+                       static_cast<QWidget*>(Image2), static_cast<QWidget*>(Memo1)})
         w->installEventFilter(this);
     move(desktopCentre(size()));
 }

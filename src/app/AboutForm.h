@@ -4,7 +4,6 @@
 
 class QFrame;
 class QLabel;
-class QPlainTextEdit;
 
 namespace app {
 
@@ -34,7 +33,7 @@ private:
     QFrame* Panel1;
     QLabel* Image1;
     QLabel* Image2;
-    QPlainTextEdit* Memo1;
+    QLabel* Memo1; // read-only, flat, centred lines
 };
 
 } // namespace app
