@@ -10,13 +10,13 @@
 #include "archive/Connection.h"
 #include "archive/DataSet.h"
 #include "archive/KavreshTable.h"
+#include "LargeArchive.h"
 #include "tools/ArchiveWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -31,9 +31,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kIssues = 500;
-constexpr int kArticlesPerIssue = 40;
-constexpr qint64 kTextBytes = 100'000'000;
 constexpr int kRuns = 5;
 // Two words that occur now and then in the corpus.
 const QString kSearchTerm = QStringLiteral("به فرمان");
@@ -186,48 +183,6 @@ int openOnly(const QString& file)
     return 0;
 }
 
-std::vector<tools::ArticleRow> generateRows(qint64& textBytes)
-{
-    QString corpus;
-    QStringList authors;
-    const QDir dir(QStringLiteral(KAVRESH_SHARED_DIR "/corpus/classical"));
-    for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
-        QFile f(dir.filePath(name));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
-        if (lines.size() > 3) {
-            authors << lines[1].left(50);
-            corpus += lines.mid(3).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-        }
-    }
-    authors.removeDuplicates();
-    QRandomGenerator random(20240601);
-    const int articles = kIssues * kArticlesPerIssue;
-    const qint64 averageChars = kTextBytes / articles * corpus.size() / corpus.toUtf8().size();
-    std::vector<tools::ArticleRow> rows;
-    rows.reserve(std::size_t(articles));
-    textBytes = 0;
-    for (int i = 0; i < articles; ++i) {
-        const qsizetype length = qsizetype(averageChars / 2 + random.bounded(averageChars));
-        qsizetype start = random.bounded(corpus.size() - length - 1);
-        while (corpus.at(start).isLowSurrogate() || corpus.at(start) == QChar(0xFEFF))
-            ++start;
-        tools::ArticleRow row;
-        row.id = i + 1;
-        row.no1 = i / kArticlesPerIssue + 1;
-        row.titrAsli = corpus.mid(random.bounded(corpus.size() - 100), 60).simplified().left(100);
-        row.authr = authors.at(random.bounded(authors.size()));
-        row.matn = corpus.mid(start, length);
-        row.page = QString::number(i % kArticlesPerIssue + 1);
-        row.season = QStringLiteral("بهار");
-        textBytes +=
-            row.matn->toUtf8().size() + row.titrAsli->toUtf8().size() + row.authr->toUtf8().size();
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -249,10 +204,10 @@ int main(int argc, char** argv)
                                              QStringLiteral("model name"))));
 
         qint64 textBytes = 0;
-        const auto rows = generateRows(textBytes);
+        const auto rows = bench::largeArchiveRows(&textBytes);
         const double write = timeOnce([&] { tools::writeArchive(file, rows); });
         std::printf("archive: %zu articles in %d issues, %.1f MB of text (UTF-8), file %.1f MB\n",
-                    rows.size(), kIssues, double(textBytes) / 1e6,
+                    rows.size(), bench::kIssues, double(textBytes) / 1e6,
                     double(QFile(file).size()) / 1e6);
         std::printf("write:        %8.3f s\n", write);
 
@@ -286,7 +241,7 @@ int main(int argc, char** argv)
         const Timing catalogueTime = medianBoth(kRuns, [&] { catalogue(c); });
         std::printf(
             "catalogue:    %8.1f ms  cpu %.1f ms (max + %d issue statements, median of %d)\n",
-            catalogueTime.wall * 1e3, catalogueTime.cpu * 1e3, kIssues, kRuns);
+            catalogueTime.wall * 1e3, catalogueTime.cpu * 1e3, bench::kIssues, kRuns);
 
         archive::DataSet all(c);
         all.setFieldDefs(archive::kavreshFieldDefs());

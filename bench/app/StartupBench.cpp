@@ -1,0 +1,109 @@
+// Time from process start to the main window shown, less the splash's fixed 2000 ms pause, on
+// the demo archive and on the large generated one. Each run is a fresh process; prints medians.
+// Run by hand (offscreen platform): kavresh-startup-bench [runs]
+#include "LargeArchive.h"
+#include "app/AboutForm.h"
+#include "app/Application.h"
+#include "app/Fonts.h"
+#include "app/MainForm.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr double kSplashPauseMs = 2000;
+
+// Milliseconds since this process started, from the kernel's record of its start.
+double msSinceProcessStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray s = stat.readAll();
+    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    const double startTicks = fields.value(19).toDouble(); // field 22 of the whole line
+    const double up = uptime.readAll().split(' ').value(0).toDouble();
+    return (up - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
+}
+
+int showOnce(const QString& folder)
+{
+    int argc = 1;
+    char name[] = "kavresh-startup-bench";
+    char* argv[] = {name, nullptr};
+    app::Application application(argc, argv);
+    app::installFontSubstitutions();
+    app::TMainForm form(folder);
+    app::TAboutForm about(&form);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form, 60000))
+        return 1;
+    std::printf("%.1f\n", msSinceProcessStart() - kSplashPauseMs);
+    return 0;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double measure(const QString& self, const QString& folder, int runs)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QProcess p;
+        p.start(self, {QStringLiteral("--show"), folder});
+        p.waitForFinished(120000);
+        bool ok = false;
+        const double t = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble(&ok);
+        if (ok)
+            times.push_back(t);
+    }
+    return median(times);
+}
+
+QString largeProgramFolder(const QTemporaryDir& dir, qint64* textBytes)
+{
+    QDir root(dir.path());
+    root.mkpath(QStringLiteral("DB"));
+    root.mkpath(QStringLiteral("Htm"));
+    root.mkpath(QStringLiteral("Pics"));
+    tools::writeArchive(root.filePath(QStringLiteral("DB/Kavresh.mdb")),
+                        bench::largeArchiveRows(textBytes));
+    const QString program = QStringLiteral(KAVRESH_PROGRAM_DIR);
+    QFile::copy(program + QStringLiteral("/Htm/Paper.htm"), root.filePath(QStringLiteral("Htm/Paper.htm")));
+    QFile::copy(program + QStringLiteral("/Pics/0.jpg"), root.filePath(QStringLiteral("Pics/0.jpg")));
+    QFile::link(program + QStringLiteral("/kavresh-jet-reader"),
+                root.filePath(QStringLiteral("kavresh-jet-reader")));
+    return root.path() + QLatin1Char('/');
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && QByteArray(argv[1]) == "--show")
+        return showOnce(QString::fromLocal8Bit(argv[2]));
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const QString self = QString::fromLocal8Bit(argv[0]);
+    const QString demo = QStringLiteral(KAVRESH_PROGRAM_DIR "/");
+    std::printf("start to window shown, less the 2000 ms pause; median of %d fresh processes\n", runs);
+    std::printf("demo archive:  %8.1f ms\n", measure(self, demo, runs));
+    QTemporaryDir dir;
+    qint64 textBytes = 0;
+    const QString large = largeProgramFolder(dir, &textBytes);
+    std::printf("large archive: %8.1f ms (%.1f MB of text)\n", measure(self, large, runs),
+                double(textBytes) / 1e6);
+    return 0;
+}
