@@ -311,25 +311,15 @@ void TSearchListForm::Btn_SearchClick()
     const QString term = FoldYeh(Edit_Search->text());
     const BusyCursor busy;
 
-    // A reset of the model forgets the column widths the reader chose; keep them.
-    QHeaderView* titles = SMDBGrid1->horizontalHeader();
-    std::array<int, SearchResultModel::ColumnCount> widths{};
-    for (int c = 0; c < SearchResultModel::ColumnCount; ++c)
-        widths[c] = titles->sectionSize(c);
+    // The grid shows no rows while the data set is closed, nor after a failed Open.
     struct Refresh
     {
-        TSearchListForm& form;
-        const std::array<int, SearchResultModel::ColumnCount>& widths;
-        ~Refresh()
-        {
-            form.DataSource_Search->endRefresh();
-            for (int c = 0; c < SearchResultModel::ColumnCount; ++c)
-                form.SMDBGrid1->setColumnWidth(c, widths[c]);
-        }
+        SearchResultModel& model;
+        ~Refresh() { model.endRefresh(); }
     };
     DataSource_Search->beginRefresh();
     {
-        const Refresh refresh{*this, widths};
+        const Refresh refresh{*DataSource_Search};
         ADODataSet_Search->Close();
         ADODataSet_Search->SetCommandText(
             buildSearchStatement(term, CheckBox_Title->isChecked(), CheckBox_Text->isChecked(),
