@@ -8,6 +8,8 @@
 
 int main(int argc, char** argv)
 {
+    // The page's web engine shares its drawing contexts; this must be said before the app exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     app::Application application(argc, argv);
     app::installFontSubstitutions();
 
