@@ -8,6 +8,7 @@
 // Prints medians with the machine; asserts nothing. Runs offscreen unless told otherwise.
 // With --keep DIR the archive is kept in DIR and reused by later runs.
 
+#include "LargeArchive.h"
 #include "archive/Connection.h"
 #include "archive/DataSet.h"
 #include "search/FindText.h"
@@ -24,7 +25,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
-#include <QRandomGenerator>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
@@ -41,9 +41,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kIssues = 500;
-constexpr int kArticlesPerIssue = 40;
-constexpr qint64 kTextBytes = 100'000'000;
 constexpr int kRuns = 7;
 const QString kOneWord = QStringLiteral("عشق");
 const QString kTwoWords = QStringLiteral("به فرمان");
@@ -81,7 +78,7 @@ QString cpuName()
 }
 
 // The article texts of the corpus (title, author and blank line dropped), one after another.
-QString corpusText(QStringList* authors)
+QString corpusText()
 {
     QString text;
     const QDir dir(QStringLiteral(KAVRESH_SHARED_DIR "/corpus/classical"));
@@ -92,41 +89,12 @@ QString corpusText(QStringList* authors)
         QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
         if (lines.size() <= 3)
             continue;
-        if (authors)
-            authors->append(lines[1].trimmed().left(50));
         text += lines.mid(3).join(u'\n');
         text += u'\n';
     }
     if (text.isEmpty())
         throw std::runtime_error("no corpus in " KAVRESH_SHARED_DIR "/corpus/classical");
     return text;
-}
-
-void writeLargeArchive(const QString& file)
-{
-    QStringList authors;
-    const QString corpus = corpusText(&authors);
-    authors.removeDuplicates();
-    QRandomGenerator random(4242);
-    const int articles = kIssues * kArticlesPerIssue;
-    const qint64 averageChars = kTextBytes / articles * corpus.size() / corpus.toUtf8().size();
-    std::vector<tools::ArticleRow> rows;
-    rows.reserve(std::size_t(articles));
-    for (int i = 0; i < articles; ++i) {
-        const qsizetype length = qsizetype(averageChars / 2 + random.bounded(averageChars));
-        qsizetype start = random.bounded(corpus.size() - length - 1);
-        while (corpus.at(start).isLowSurrogate())
-            ++start;
-        tools::ArticleRow row;
-        row.id = i + 1;
-        row.no1 = i / kArticlesPerIssue + 1;
-        row.titrAsli = corpus.mid(random.bounded(corpus.size() - 100), 60).simplified().left(100);
-        row.authr = authors.at(random.bounded(authors.size()));
-        row.matn = corpus.mid(start, length);
-        row.page = QString::number(i % kArticlesPerIssue + 1);
-        rows.push_back(std::move(row));
-    }
-    tools::writeArchive(file, rows);
 }
 
 class BenchHost final : public search::SearchHost
@@ -183,7 +151,7 @@ void benchSearch(const QString& file)
 // times, converted to markup as the article page converts it (line breaks become "<br>").
 QString largeArticle(const QString& term, int count)
 {
-    QString text = corpusText(nullptr);
+    QString text = corpusText();
     text.replace(term, QStringLiteral("مهر"));
     text.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;"));
     while (text.toUtf8().size() < kArticleBytes)
@@ -289,9 +257,10 @@ int main(int argc, char** argv)
         QDir().mkpath(dir);
         const QString file = dir + QStringLiteral("/Kavresh.mdb");
         if (!keep || !QFile::exists(file))
-            writeLargeArchive(file);
+            tools::writeArchive(file, bench::largeArchiveRows());
         std::printf("archive: %d articles in %d issues, file %.1f MB\n",
-                    kIssues * kArticlesPerIssue, kIssues, double(QFile(file).size()) / 1e6);
+                    bench::kIssues * bench::kArticlesPerIssue, bench::kIssues,
+                    double(QFile(file).size()) / 1e6);
         benchSearch(file);
         benchHighlight();
     } catch (const std::exception& e) {
