@@ -30,14 +30,16 @@ int CountOccurrences(const QString& pattern, const QString& text)
 
 namespace {
 
-// Simple (one-to-one) upper-case mapping per UTF-16 unit: the length never changes.
+// The form in which texts are compared, one UTF-16 unit at a time so that the length never
+// changes: the simple (one-to-one) upper case, and the Persian yeh as the Arabic one. The term
+// arrives folded; folding the text as well lets text typed with either yeh be found.
 QString upperUnits(const QString& text)
 {
     QString upper(text.size(), Qt::Uninitialized);
     const QChar* in = text.constData();
     QChar* out = upper.data();
     for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = in[i].toUpper();
+        out[i] = in[i] == QChar(0x06CC) ? QChar(0x064A) : in[i].toUpper();
     return upper;
 }
 

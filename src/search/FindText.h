@@ -20,7 +20,8 @@ inline constexpr char16_t kHighlightClose[] = u"</span>";
 
 // Wraps every occurrence of pSearchClause in the text of markup in a highlight mark holding
 // pSearchClause itself. Matching ignores letter case by upper-casing both texts one UTF-16 unit
-// at a time (so positions carry over to the unchanged text); it runs left to right without
+// at a time (so positions carry over to the unchanged text), and takes the Persian and the
+// Arabic yeh for the same letter in the text as in the term; it runs left to right without
 // overlaps and never searches inserted text. Only text between tags is searched: tags,
 // attributes and comments are left alone, a match never spans a tag, and an entity such as
 // "&amp;" is matched only as a whole. An empty pSearchClause matches nothing. When replaced is

@@ -90,6 +90,11 @@ void TestSearchText::highlightMarkup_data()
     QTest::newRow("persian word") << u"<p>دل و دلبر</p>"_qs << dil
                                   << u"<p>"_qs + mark(dil) + u" و "_qs + mark(dil) + u"بر</p>"_qs
                                   << 2;
+    // Text typed with either yeh is found by the folded term; other letter pairs are not folded.
+    QTest::newRow("text with persian yeh") << u"نیم و نيمه"_qs << u"نيم"_qs
+                                           << mark(u"نيم"_qs) + u" و "_qs + mark(u"نيم"_qs) + u"ه"_qs
+                                           << 2;
+    QTest::newRow("kaf not folded") << u"کتاب"_qs << u"كتاب"_qs << u"کتاب"_qs << 0;
     QTest::newRow("empty term") << u"<p>abc</p><span>x</span>"_qs << QString()
                                 << u"<p>abc</p><span>x</span>"_qs << 0;
     QTest::newRow("no match") << u"<p>abc</p>"_qs << u"xyz"_qs << u"<p>abc</p>"_qs << 0;
