@@ -167,7 +167,7 @@ void TSearchListForm::buildPanel1()
     Btn_Search = new QPushButton(QStringLiteral("جستجو   "), Panel1);
     Btn_Search->setObjectName(QStringLiteral("Btn_Search"));
     Btn_Search->setGeometry(92, 71, 117, 36);
-    connect(Btn_Search, &QPushButton::clicked, this, &TSearchListForm::Btn_SearchClick);
+    connect(Btn_Search, &QPushButton::clicked, this, [this] { run(&TSearchListForm::Btn_SearchClick); });
 
     Label1 = new QLabel(QStringLiteral("عبارت مورد جستجو:"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -258,12 +258,12 @@ void TSearchListForm::buildPanel3()
     Btn_View = new QPushButton(QStringLiteral("مشاهده  "), Panel3);
     Btn_View->setObjectName(QStringLiteral("Btn_View"));
     Btn_View->setGeometry(400, 5, 105, 36);
-    connect(Btn_View, &QPushButton::clicked, this, &TSearchListForm::Btn_ViewClick);
+    connect(Btn_View, &QPushButton::clicked, this, [this] { run(&TSearchListForm::Btn_ViewClick); });
 
     Btn_Cancel = new QPushButton(QStringLiteral("انصراف  "), Panel3);
     Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
     Btn_Cancel->setGeometry(208, 5, 107, 36);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &TSearchListForm::Btn_CancelClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, [this] { run(&TSearchListForm::Btn_CancelClick); });
 }
 
 void TSearchListForm::setButtonIcons(const QIcon& search, const QIcon& view, const QIcon& cancel)
@@ -362,6 +362,14 @@ void TSearchListForm::Btn_ViewClick()
     host_.clickHighlightAll();
 }
 
+void TSearchListForm::run(void (TSearchListForm::*handler)())
+{
+    if (handlerRunner_)
+        handlerRunner_([this, handler] { (this->*handler)(); });
+    else
+        (this->*handler)();
+}
+
 void TSearchListForm::Btn_CancelClick()
 {
     done(QDialog::Rejected);
@@ -404,15 +412,15 @@ void TSearchListForm::resizeEvent(QResizeEvent* event)
 bool TSearchListForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Edit_Search && isEnter(event)) {
-        Btn_SearchClick();
+        run(&TSearchListForm::Btn_SearchClick);
         return true;
     }
     if (watched == SMDBGrid1 && isEnter(event)) {
-        Btn_ViewClick();
+        run(&TSearchListForm::Btn_ViewClick);
         return true;
     }
     if (watched == SMDBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        Btn_ViewClick();
+        run(&TSearchListForm::Btn_ViewClick);
         return true;
     }
     return QDialog::eventFilter(watched, event);

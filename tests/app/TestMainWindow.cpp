@@ -76,7 +76,8 @@ QTreeWidgetItem* articleNode(QTreeWidget* tree, int id)
 bool sameCover(const QLabel* cover, int issue)
 {
     const QColor shown = cover->pixmap().toImage().pixelColor(5, 5);
-    return std::abs(shown.hue() - ProgramFolder::coverColour(issue).hue()) <= 4;
+    const int apart = std::abs(shown.hue() - ProgramFolder::coverColour(issue).hue());
+    return std::min(apart, 360 - apart) <= 4;
 }
 
 } // namespace
