@@ -18,6 +18,11 @@ QStringList MainFormSearchHost::issueNodeTexts()
     return form_.issueNodeTexts();
 }
 
+int MainFormSearchHost::firstIssueNumber()
+{
+    return form_.firstIssueNumber();
+}
+
 void MainFormSearchHost::setFindText(const QString& text)
 {
     form_.setFindText(text);

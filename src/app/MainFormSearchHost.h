@@ -19,6 +19,7 @@ public:
     void setDialogIcons(search::TSearchListForm& dialog);
 
     QStringList issueNodeTexts() override;
+    int firstIssueNumber() override;
     void setFindText(const QString& text) override;
     bool ShowATitle(int No1, const QString& pTitle) override;
     void focusPage() override;

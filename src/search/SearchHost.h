@@ -13,6 +13,8 @@ public:
 
     // Texts of the catalogue's issue nodes, in tree order.
     virtual QStringList issueNodeTexts() = 0;
+    // Number of the first issue node (issues before it have no articles).
+    virtual int firstIssueNumber() { return 1; }
     // Replaces the text of the main window's find edit.
     virtual void setFindText(const QString& text) = 0;
     // Selects the article node of issue No1 whose text is pTitle and displays the article;

@@ -295,7 +295,7 @@ int TSearchListForm::selectedIssueRow() const
 void TSearchListForm::FormShow()
 {
     if (ComboBox_Mags->count() == 0) {
-        ComboBox_Mags->addItems(issueListRows(host_.issueNodeTexts()));
+        ComboBox_Mags->addItems(issueListRows(host_.issueNodeTexts(), host_.firstIssueNumber()));
         ComboBox_Mags->setCurrentIndex(-1);
     }
     Edit_Search->setFocus(Qt::OtherFocusReason);

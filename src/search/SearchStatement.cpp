@@ -24,9 +24,11 @@ QString buildSearchStatement(const QString& term, bool title, bool text, bool au
     return statement;
 }
 
-QStringList issueListRows(const QStringList& issueNodeTexts)
+QStringList issueListRows(const QStringList& issueNodeTexts, int firstIssue)
 {
     QStringList rows;
+    for (int i = 1; i < firstIssue && !issueNodeTexts.isEmpty(); ++i)
+        rows.append(QStringLiteral("---"));
     for (const QString& text : issueNodeTexts) {
         rows.append(text);
         const qsizetype merged = text.count(QChar(0x0648)); // "و"

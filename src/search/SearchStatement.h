@@ -15,6 +15,8 @@ QString buildSearchStatement(const QString& term, bool title, bool text, bool au
 
 // One row per catalogue issue node, each followed by a "---" row for every issue merged into it
 // (one per letter "و" in its text), so that row i stands for issue i + 1.
-QStringList issueListRows(const QStringList& issueNodeTexts);
+// firstIssue is the number of the first node: issues before it have no articles and no node,
+// and each stands as a placeholder row, so that row i still stands for issue i + 1.
+QStringList issueListRows(const QStringList& issueNodeTexts, int firstIssue = 1);
 
 } // namespace search

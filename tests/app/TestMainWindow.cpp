@@ -1,10 +1,14 @@
 // Drives the real main window on program folders made for each test, with a real page.
 #include "ProgramFolder.h"
 #include "app/AboutForm.h"
+#include "app/Application.h"
 #include "app/BrowserMouseHook.h"
 #include "app/Fonts.h"
 #include "app/KeyboardLayout.h"
 #include "app/MainForm.h"
+#include "app/MainFormSearchHost.h"
+#include "archive/DataSet.h"
+#include "search/SearchListForm.h"
 #include "app/MessageBox.h"
 #include "app/Ribbon.h"
 #include "viewer/ArticleMarkup.h"
@@ -272,6 +276,51 @@ private Q_SLOTS:
         QVERIFY(!pageHtml("Matn").contains(QStringLiteral("span")));
         size->setEditText(QStringLiteral("18"));
         QVERIFY(messages_.size() == 1);
+    }
+
+    void searchDialogOpensHit()
+    {
+        app::MainFormSearchHost host(*form_);
+        search::TSearchListForm dialog(form_->connection(), host, form_.get());
+        dialog.setHandlerRunner(app::runHandler);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* issues = child<QComboBox>(&dialog, "ComboBox_Mags");
+        QStringList rows;
+        for (int i = 0; i < issues->count(); ++i)
+            rows << issues->itemText(i);
+        QCOMPARE(rows, (QStringList{QStringLiteral("مجله شماره 1"), QStringLiteral("مجله شماره 2 و 3 و 4"),
+                                    QStringLiteral("---"), QStringLiteral("---"), QStringLiteral("مجله شماره 5")}));
+
+        // Enter in the term edit searches; hits come in No1, title order.
+        auto* term = child<QLineEdit>(&dialog, "Edit_Search");
+        term->setText(QString());
+        QTest::keyClick(term, Qt::Key_Return);
+        archive::DataSet& hits = dialog.searchDataSet();
+        QCOMPARE(hits.RecordCount(), 9); // every row with a value, the one without an issue too
+        QList<int> order;
+        for (int r = 1; r <= hits.RecordCount(); ++r) {
+            hits.SetRecNo(r);
+            order << hits.FieldByName(QStringLiteral("No1")).AsInteger();
+        }
+        QVERIFY(std::is_sorted(order.begin(), order.end()));
+
+        term->setText(QStringLiteral("world"));
+        QTest::keyClick(term, Qt::Key_Return);
+        QCOMPARE(hits.RecordCount(), 1);
+        QVERIFY(messages_.isEmpty());
+        dialog.Btn_ViewClick();
+        QCOMPARE(key(tree()->currentItem()), 100);
+        QCOMPARE(messages_, QStringList{QStringLiteral("تعداد موارد يافته شده: 3\n\rموارد يافته شده با رنگ متمايز مشخص شده اند")});
+        QVERIFY(pageHtml("Matn").contains(QStringLiteral("styleSearchSelected1")));
+        QCOMPARE(child<QLineEdit>(form_.get(), "AdvEdit_SearchCurrentText")->text(), QStringLiteral("world"));
+        QVERIFY(!dialog.isVisible());
+
+        // Shown again, it keeps its term and hits.
+        dialog.show();
+        QCOMPARE(term->text(), QStringLiteral("world"));
+        QCOMPARE(hits.RecordCount(), 1);
+        dialog.hide();
     }
 
     void firstShowRunsOnce()

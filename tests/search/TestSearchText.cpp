@@ -258,6 +258,9 @@ void TestSearchText::issueListRows()
     QCOMPARE(rows.indexOf(nodes[3]) + 1, 6);
     QCOMPARE(rows.indexOf(nodes[5]) + 1, 9);
     QVERIFY(search::issueListRows({}).isEmpty());
+    // Issues 1 and 2 have no articles, so the catalogue starts at issue 3.
+    QCOMPARE(search::issueListRows({u"مجله شماره 3 و 4"_qs}, 3),
+             (QStringList{u"---"_qs, u"---"_qs, u"مجله شماره 3 و 4"_qs, u"---"_qs}));
 }
 
 QTEST_APPLESS_MAIN(TestSearchText)
