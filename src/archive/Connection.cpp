@@ -2,6 +2,7 @@
 
 #include "ArchiveError.h"
 #include "ArchiveLoader.h"
+#include "Like.h"
 #include "Sqlite.h"
 
 #include <QCoreApplication>
@@ -93,6 +94,9 @@ void Connection::SetConnected(bool connected)
     sqlite::Database db(raw);
     if (rc != SQLITE_OK)
         throw ArchiveError(cannotOpenMessage(file, sqlite::errorMessage(raw)));
+    // Before any statement: every LIKE on the connection takes both forms of yeh as one.
+    if (installLike(db.get()) != SQLITE_OK)
+        throw ArchiveError(cannotOpenMessage(file, sqlite::errorMessage(db.get())));
     loadArchive(file, db.get(), LoadOptions{helperPath(), stallTimeout_});
     db_ = db.release();
 }
