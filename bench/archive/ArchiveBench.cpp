@@ -3,14 +3,14 @@
 // Builds a large archive (500 issues x 40 articles, about 100 MB of Persian text from the
 // shared corpus) and measures, in one run: writing it; loading it through the data-access
 // layer against mdb-export of the same table; the catalogue's statements; Locate by every Id;
-// the archive search over three fields; the peak memory of a process that opens it.
-// Prints figures with the machine; asserts nothing.
+// the archive search over three fields (a term with yeh and one without); the peak memory of a
+// process that opens it. Prints figures with the machine; asserts nothing.
 
+#include "LargeArchive.h"
 #include "archive/ArchiveError.h"
 #include "archive/Connection.h"
 #include "archive/DataSet.h"
 #include "archive/KavreshTable.h"
-#include "LargeArchive.h"
 #include "tools/ArchiveWriter.h"
 
 #include <QCoreApplication>
@@ -34,6 +34,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 5;
 // Two words that occur now and then in the corpus.
 const QString kSearchTerm = QStringLiteral("به فرمان");
+const QString kYehSearchTerm = QStringLiteral("ديگر");
 
 double seconds(Clock::duration d)
 {
@@ -264,22 +265,25 @@ int main(int argc, char** argv)
                     "builds the index)\n",
                     median(perCall) * 1e6, kRuns);
 
-        const QString statement =
-            QStringLiteral("select * from Kavresh where (1=0 OR Titr_asli like '%%1%' OR Matn like "
-                           "'%%1%' OR Authr like '%%1%') ORDER BY No1, Titr_asli")
-                .arg(kSearchTerm);
+        // The search as the dialog runs it: the first term has no yeh, the second is folded to
+        // the Arabic yeh while the text is typed with the Persian one.
         archive::DataSet search(c);
-        int hits = 0;
-        const Timing searchTime = medianBoth(kRuns, [&] {
-            search.Close();
-            search.SetCommandText(statement);
-            search.Open();
-            hits = search.RecordCount();
-        });
-        std::printf("search:       %8.1f ms  cpu %.1f ms (\"%s\" in three fields, %d hits, median "
-                    "of %d)\n",
-                    searchTime.wall * 1e3, searchTime.cpu * 1e3, qPrintable(kSearchTerm), hits,
-                    kRuns);
+        for (const QString& term : {kSearchTerm, kYehSearchTerm}) {
+            const QString statement =
+                QStringLiteral("select * from Kavresh where (1=0 OR Titr_asli like '%%1%' OR Matn "
+                               "like '%%1%' OR Authr like '%%1%') ORDER BY No1, Titr_asli")
+                    .arg(term);
+            int hits = 0;
+            const Timing searchTime = medianBoth(kRuns, [&] {
+                search.Close();
+                search.SetCommandText(statement);
+                search.Open();
+                hits = search.RecordCount();
+            });
+            std::printf("search:       %8.1f ms  cpu %.1f ms (\"%s\" in three fields, %d hits, "
+                        "median of %d)\n",
+                        searchTime.wall * 1e3, searchTime.cpu * 1e3, qPrintable(term), hits, kRuns);
+        }
         std::printf("load average: %s\n", qPrintable(loadAverage()));
 
         QProcess child;
