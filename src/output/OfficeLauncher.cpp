@@ -43,8 +43,15 @@ qint64 startOffice(const QString& soffice, const QString& pipeName,
                           QStringLiteral("--norestore"), QStringLiteral("--nologo"),
                           QStringLiteral("--nodefault")};
     arguments += extraArguments;
+    QProcess office;
+    office.setProgram(soffice);
+    office.setArguments(arguments);
+    // The office outlives us: it must not hold on to our terminal or our output pipes.
+    office.setStandardInputFile(QProcess::nullDevice());
+    office.setStandardOutputFile(QProcess::nullDevice());
+    office.setStandardErrorFile(QProcess::nullDevice());
     qint64 pid = 0;
-    if (!QProcess::startDetached(soffice, arguments, QString(), &pid))
+    if (!office.startDetached(&pid))
         throw WordProcessorError(
             QStringLiteral("LibreOffice could not be started (%1)").arg(soffice));
     return pid;

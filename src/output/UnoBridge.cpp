@@ -1,6 +1,7 @@
 #include "output/UnoBridge.h"
 
 #include <atomic>
+#include <csignal>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/bridge/XBridge.hpp>
 #include <com/sun/star/connection/Connector.hpp>
@@ -24,6 +25,9 @@ css::uno::Reference<css::uno::XComponentContext> localUnoContext()
     static std::once_flag once;
     static Reference<css::uno::XComponentContext> context;
     std::call_once(once, [] {
+        // The bridge writes to the office's pipe from its own threads; an office that ends
+        // meanwhile must give us an error, not a SIGPIPE that ends the program.
+        std::signal(SIGPIPE, SIG_IGN);
         rtl::Bootstrap::set("URE_MORE_TYPES", "file://" KAVRESH_LO_PROGRAM_DIR "/types/offapi.rdb");
         context = cppu::defaultBootstrap_InitialComponentContext();
     });

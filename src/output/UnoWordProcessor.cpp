@@ -7,7 +7,7 @@
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
-#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -95,12 +95,17 @@ void setCharProperties(const Reference<css::frame::XModel>& model, const char* w
                        const css::uno::Any& value)
 {
     // Persian is a complex script to Writer: without the Complex (and Asian) twins of a
-    // character property the Persian text keeps the default font.
-    const Reference<css::beans::XPropertySet> properties(viewCursorOf(model), UNO_QUERY_THROW);
+    // character property the Persian text keeps the default font. One call for the three
+    // (names in sorted order) lays a long text out once instead of three times.
+    const auto cursor = viewCursorOf(model);
+    const Reference<css::text::XTextRange> selection(cursor, UNO_QUERY_THROW);
+    const Reference<css::beans::XMultiPropertySet> properties(
+        cursor->getText()->createTextCursorByRange(selection), UNO_QUERY_THROW);
     const rtl::OUString name = rtl::OUString::createFromAscii(western);
-    properties->setPropertyValue(name, value);
-    properties->setPropertyValue(name + "Complex", value);
-    properties->setPropertyValue(name + "Asian", value);
+    const rtl::OUString names[] = {name, name + "Asian", name + "Complex"};
+    const css::uno::Any values[] = {value, value, value};
+    properties->setPropertyValues(css::uno::Sequence<rtl::OUString>(names, 3),
+                                  css::uno::Sequence<css::uno::Any>(values, 3));
 }
 
 } // namespace
