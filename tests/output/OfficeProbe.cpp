@@ -2,6 +2,7 @@
 
 #include "output/UnoBridge.h"
 
+#include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -83,9 +84,10 @@ QList<WriterDocument> OfficeProbe::readDocuments()
         const auto text = document->getText();
         d.text = toQString(text->getString());
         const Reference<css::frame::XModel> model(document, UNO_QUERY_THROW);
-        const Reference<css::frame::XTitle> title(model->getCurrentController()->getFrame(),
-                                                  UNO_QUERY_THROW);
-        d.title = toQString(title->getTitle());
+        const auto frame = model->getCurrentController()->getFrame();
+        d.title = toQString(Reference<css::frame::XTitle>(frame, UNO_QUERY_THROW)->getTitle());
+        d.visible = Reference<css::awt::XWindow2>(frame->getContainerWindow(), UNO_QUERY_THROW)
+                        ->isVisible();
         const Reference<css::frame::XStorable> storable(document, UNO_QUERY_THROW);
         d.hasLocation = storable->hasLocation();
         d.location = toQString(storable->getLocation());

@@ -13,8 +13,9 @@ class UnoBridge;
 struct WriterDocument
 {
     QString text;
-    QString title;    // the window title of its frame
-    QString location; // empty while never saved
+    QString title;        // the window title of its frame
+    bool visible = false; // its window is shown
+    QString location;     // empty while never saved
     bool hasLocation = false;
     // Per text portion, so that a property set only on part of the text shows.
     QStringList fontNames;

@@ -195,6 +195,7 @@ private Q_SLOTS:
             QCOMPARE(height, 18.0f);
         for (const float height : d.heightsComplex)
             QCOMPARE(height, 18.0f);
+        QVERIFY(d.visible);
         QVERIFY(!d.hasLocation);
         QVERIFY(d.location.isEmpty());
     }
