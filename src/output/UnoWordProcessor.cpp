@@ -126,6 +126,14 @@ UnoWordProcessor::Link& UnoWordProcessor::link() const
     return *link_;
 }
 
+UnoWordProcessor::Link& UnoWordProcessor::attachedLink() const
+{
+    Link& l = link();
+    if (!l.document.is())
+        throw WordProcessorError(QStringLiteral("LibreOffice Writer has no attached document"));
+    return l;
+}
+
 void UnoWordProcessor::Connect()
 {
     if (isConnected())
@@ -234,9 +242,7 @@ void UnoWordProcessor::connectActiveDocument()
 
 void UnoWordProcessor::setSelectionText(const QString& text)
 {
-    Link& l = link();
-    if (!l.document.is())
-        throw WordProcessorError(QStringLiteral("LibreOffice Writer has no attached document"));
+    Link& l = attachedLink();
     guarded(QStringLiteral("LibreOffice Writer could not insert the text"), [&] {
         const auto cursor = viewCursorOf(l.document);
         const Reference<css::text::XTextRange> selection(cursor, UNO_QUERY_THROW);
@@ -246,9 +252,7 @@ void UnoWordProcessor::setSelectionText(const QString& text)
 
 void UnoWordProcessor::setSelectionFontName(const QString& family)
 {
-    Link& l = link();
-    if (!l.document.is())
-        throw WordProcessorError(QStringLiteral("LibreOffice Writer has no attached document"));
+    Link& l = attachedLink();
     // No family chosen: the text keeps the document's default font rather than a nameless one.
     if (family.isEmpty())
         return;
@@ -259,9 +263,7 @@ void UnoWordProcessor::setSelectionFontName(const QString& family)
 
 void UnoWordProcessor::setSelectionFontSize(float size)
 {
-    Link& l = link();
-    if (!l.document.is())
-        throw WordProcessorError(QStringLiteral("LibreOffice Writer has no attached document"));
+    Link& l = attachedLink();
     guarded(QStringLiteral("LibreOffice Writer could not set the font size %1").arg(size),
             [&] { setCharProperties(l.document, "CharHeight", css::uno::Any(size)); });
 }

@@ -50,6 +50,8 @@ public:
 private:
     struct Link;
     Link& link() const;
+    // The link with a document attached.
+    Link& attachedLink() const;
 
     UnoWordProcessorOptions options_;
     std::unique_ptr<Link> link_;
