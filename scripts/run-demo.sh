@@ -22,9 +22,11 @@ fi
 shot="$build/demo-screenshot.png"
 echo "No display: running under Xvfb; the screenshot goes to $shot"
 xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
+  openbox & wm=$!   # a window manager, so the window opens maximized as on a desktop
+  sleep 1
   "$1" & pid=$!
   sleep "${KAVRESH_DEMO_SECONDS:-12}"
   import -window root "$2"
-  kill "$pid"; wait "$pid" 2>/dev/null || true
+  kill "$pid" "$wm"; wait "$pid" 2>/dev/null || true
 ' _ "$program" "$shot"
 echo "Screenshot: $shot"

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -114,11 +115,30 @@ void TMainForm::FormCreate()
     WebBrowser1->Navigate(programFolder_ + QStringLiteral("Htm/Paper.htm"));
 }
 
+bool TMainForm::event(QEvent* event)
+{
+    // The page's web view makes the toolkit re-create the shown window's native window once,
+    // and the window manager then reports the new one as normal: keep the window maximized.
+    if (event->type() == QEvent::WinIdChange && isMaximized()) {
+        keepMaximized_ = true;
+        if (isVisible())
+            QTimer::singleShot(2000, this, [this] { keepMaximized_ = false; });
+    } else if (event->type() == QEvent::WindowStateChange && keepMaximized_ && !isMaximized()) {
+        keepMaximized_ = false;
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowState(windowState() | Qt::WindowMaximized); },
+            Qt::QueuedConnection);
+    }
+    return QMainWindow::event(event);
+}
+
 void TMainForm::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous())
         runHandler([this] { FormShow(); });
     QMainWindow::showEvent(event);
+    if (keepMaximized_) // the window manager answers within moments of the window appearing
+        QTimer::singleShot(2000, this, [this] { keepMaximized_ = false; });
 }
 
 void TMainForm::FormShow()

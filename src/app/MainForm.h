@@ -69,6 +69,7 @@ public:
     bool hookInstalled() const { return HookHandle != nullptr; }
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -115,6 +116,7 @@ private:
     void placeAtDesktopCentre();
 
     QString programFolder_;
+    bool keepMaximized_ = false;
 
     // Unit-level state.
     bool FirstShow = false;

@@ -23,6 +23,6 @@ int main(int argc, char** argv)
     MainForm.setSearchDialog(&SearchListForm);
     MainForm.setAboutDialog(&AboutForm);
 
-    MainForm.show();
+    MainForm.showMaximized();
     return application.exec();
 }
