@@ -14,7 +14,8 @@ Q_LOGGING_CATEGORY(lcApp, "kavresh.app")
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("kavresh"));
-    setApplicationDisplayName(QStringLiteral("مجله کاورش"));
+    // No display name: the toolkit would append it to every window title, and each window's
+    // caption is exactly its own.
     setOrganizationName(QStringLiteral("kavresh"));
 }
 

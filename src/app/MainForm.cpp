@@ -214,6 +214,7 @@ void TMainForm::BuildCatalogue()
         JvTreeView1->setCurrentItem(last);
         last->setExpanded(true);
     }
+    JvTreeView1->setFocus(); // the reader starts in the catalogue, arrows at hand
     JvTreeView1SelectionChange();
 }
 

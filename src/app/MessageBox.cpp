@@ -20,7 +20,7 @@ void present(MessageBox::Kind kind, const QString& text)
         return;
     }
     QMessageBox box(kind == MessageBox::Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                    QStringLiteral("مجله کاورش"), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setLayoutDirection(Qt::RightToLeft);
     box.exec();
