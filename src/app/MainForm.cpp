@@ -21,6 +21,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -158,8 +159,12 @@ void TMainForm::FormShow()
         JvFSizeComboBox1->setEditText(QStringLiteral("18"));
     }
     ADODataSet_AllMags.SetCommandText(QStringLiteral("Select * From Kavresh "));
+    // The splash stays for the catalogue build plus 2000 ms: the fetch of all articles counts
+    // towards the pause, so a large archive does not lengthen the wait.
+    QElapsedTimer pause;
+    pause.start();
     ADODataSet_AllMags.Open();
-    QThread::msleep(2000);
+    QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, 2000 - pause.elapsed())));
     delete LogoForm;
 }
 
