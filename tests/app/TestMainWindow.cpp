@@ -11,6 +11,7 @@
 #include "search/SearchListForm.h"
 #include "app/MessageBox.h"
 #include "app/Ribbon.h"
+#include "app/Skins.h"
 #include "viewer/ArticleMarkup.h"
 #include "viewer/PageBrowser.h"
 
@@ -435,6 +436,52 @@ private Q_SLOTS:
         QCOMPARE(ribbon->height(), app::Ribbon::TabRowHeight);
         ribbon->setCollapsed(false);
         QCOMPARE(ribbon->height(), app::Ribbon::FullHeight);
+    }
+
+    void skinSwitch_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<bool>("metro");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QColor>("metroColour");
+        using S = app::FormStyler::Style;
+        QTest::newRow("Office 2010 Blue") << 0 << false << int(S::Office2010Blue) << QColor();
+        QTest::newRow("Office 2010 Black") << 2 << false << int(S::Office2010Black) << QColor();
+        QTest::newRow("Metro Light") << 3 << true << int(S::Custom)
+                                     << QApplication::palette().color(QPalette::Highlight);
+        QTest::newRow("Metro Dark") << 4 << true << int(S::Custom) << QColor(255, 0, 255);
+        QTest::newRow("none selected") << -1 << false << int(S::Custom) << QColor();
+    }
+
+    void skinSwitch()
+    {
+        QFETCH(int, entry);
+        QFETCH(bool, metro);
+        QFETCH(int, style);
+        QFETCH(QColor, metroColour);
+        app::Skins skins;
+        skins.select(4); // Metro on before, so every row shows the reset
+        skins.select(entry);
+        QCOMPARE(skins.styler().Metro, metro);
+        QCOMPARE(int(skins.styler().style), style);
+        if (metro) {
+            QCOMPARE(skins.styler().MetroColor, metroColour);
+            QCOMPARE(skins.styler().metroStyle, entry == 4 ? app::FormStyler::MetroStyle::Dark
+                                                           : app::FormStyler::MetroStyle::Light);
+        }
+    }
+
+    void floatingGroup()
+    {
+        auto* group = child<app::RibbonGroup>(form_.get(), "AdvToolBar2");
+        const QRect home = group->geometry();
+        group->setFloating(true, QPoint(300, 300));
+        QVERIFY(group->isWindow());
+        QVERIFY(group->isVisible());
+        group->setFloating(false);
+        QVERIFY(!group->isWindow());
+        QCOMPARE(group->geometry(), home);
+        QCOMPARE(group->parentWidget()->objectName(), QStringLiteral("AdvPage1"));
     }
 
     void missingArchive()
