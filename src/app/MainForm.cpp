@@ -54,6 +54,7 @@ public:
     {
         auto* issue = tree_->topLevelItem(tree_->topLevelItemCount() - 1);
         auto* node = new QTreeWidgetItem(issue, {text});
+        node->setToolTip(0, text);
         node->setIcon(0, icons_.value(ArticleNode));
         node->setData(0, KeyRole, id);
         node->setData(0, KindRole, ArticleNode);

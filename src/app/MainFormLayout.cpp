@@ -273,8 +273,11 @@ void TMainForm::buildCatalogueTree()
     JvTreeView1->setFrameShape(QFrame::Box);
     JvTreeView1->setMinimumWidth(30);
     JvTreeView1->setStyleSheet(QStringLiteral("QTreeView::item { height: 32px; }"));
-    JvTreeView1->header()->setStretchLastSection(false);
-    JvTreeView1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // Long titles are cut with an ellipsis rather than scrolled sideways; the whole text shows
+    // as the node's tooltip.
+    JvTreeView1->header()->setStretchLastSection(true);
+    JvTreeView1->setTextElideMode(Qt::ElideRight);
+    JvTreeView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     JvTreeView1->resize(295, JvTreeView1->height());
     connect(JvTreeView1, &QTreeWidget::currentItemChanged, this,
             [this] { runHandler([this] { JvTreeView1SelectionChange(); }); });
