@@ -6,8 +6,13 @@
 #include "output/UnoWordProcessor.h"
 #include "search/SearchListForm.h"
 
+#include <unistd.h>
+
 int main(int argc, char** argv)
 {
+    // The web engine's sandbox cannot run as root; without this the page would stay blank.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // The page's web engine shares its drawing contexts; this must be said before the app exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     app::Application application(argc, argv);
