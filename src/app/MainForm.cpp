@@ -323,6 +323,8 @@ void TMainForm::showArticle(int id)
         fontError = std::current_exception();
     }
     CurrentMatnHtml = markup;
+    CurrentTitle = title;
+    CurrentAutor = author;
     Edit_Title->setText(title);
     Edit_author->setText(author);
     Edit_No1->setText(issue);

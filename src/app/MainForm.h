@@ -122,6 +122,9 @@ private:
     bool FirstShow = false;
     BrowserMouseFilter* HookHandle = nullptr;
     QString CurrentMatnHtml;
+    // The title and author as shown, so that a clear takes marks out of them too.
+    QString CurrentTitle;
+    QString CurrentAutor;
 
     // Data access.
     archive::Connection ADOConnection1;

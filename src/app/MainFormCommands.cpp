@@ -5,8 +5,8 @@
 #include "app/MainForm.h"
 #include "app/MessageBox.h"
 #include "app/Skins.h"
-#include "output/WordExport.h"
 #include "output/PrintPreview.h"
+#include "output/WordExport.h"
 #include "output/WordProcessor.h"
 #include "search/FindText.h"
 #include "search/HighlightSearchClause.h"
@@ -37,9 +37,12 @@ void TMainForm::JvFSizeComboBox1Change()
     RefreshRicheditFont();
 }
 
-// Clear: the article text returns to its clean markup.
+// Clear: title, author and article text return to their clean state, without the marks of an
+// earlier find.
 void TMainForm::AdvGlowButton_Search1Click()
 {
+    ChangeHtmlElement(QStringLiteral("Title"), CurrentTitle, false);
+    ChangeHtmlElement(QStringLiteral("Autor"), CurrentAutor, false);
     ChangeHtmlElement(QStringLiteral("Matn"), CurrentMatnHtml, true);
     RefreshRicheditFont();
 }

@@ -1,5 +1,7 @@
 #include "Like.h"
 
+#include "LetterFold.h"
+
 #include <cstring>
 #include <memory>
 #include <new>
@@ -41,11 +43,69 @@ bool isAsciiLetter(Byte b)
     return asciiLower(b) >= 'a' && asciiLower(b) <= 'z';
 }
 
-// U+06CC is DB 8C in UTF-8, U+064A is D9 8A.
-bool isYeh(const Byte* p, std::size_t length)
+// The letters compared as one (LetterFold.h) all take two bytes in UTF-8.
+constexpr bool twoByteLetters()
 {
-    return length == 2 && ((p[0] == 0xDB && p[1] == 0x8C) || (p[0] == 0xD9 && p[1] == 0x8A));
+    for (const LetterForm& f : kLetterForms)
+        if (f.form < 0x80 || f.form > 0x7FF || f.letter < 0x80 || f.letter > 0x7FF)
+            return false;
+    return true;
 }
+static_assert(twoByteLetters());
+
+constexpr Byte leadByte(char16_t c)
+{
+    return Byte(0xC0 | (c >> 6));
+}
+
+Byte tailByte(char16_t c)
+{
+    return Byte(0x80 | (c & 0x3F));
+}
+
+// The character of a two-byte sequence, or 0 for any other.
+char16_t twoByteChar(const Byte* p, std::size_t length)
+{
+    if (length != 2 || p[0] < 0xC2 || p[0] > 0xDF)
+        return 0;
+    return char16_t(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
+}
+
+bool isFoldedLetter(const Byte* p, std::size_t length)
+{
+    const char16_t c = twoByteChar(p, length);
+    return c != 0 && hasOtherForms(c);
+}
+
+// The lead bytes of every form of a letter: a form of it starts with one of these two.
+struct LeadBytes final
+{
+    Byte first = 0;
+    Byte second = 0;
+};
+
+constexpr LeadBytes leadBytesOf(char16_t letter)
+{
+    LeadBytes leads{leadByte(letter), leadByte(letter)};
+    for (const LetterForm& f : kLetterForms)
+        if (f.letter == letter && leadByte(f.form) != leads.first)
+            leads.second = leadByte(f.form);
+    return leads;
+}
+
+// Looking for one of two bytes is what keeps a letter of many forms fast to find.
+constexpr bool atMostTwoLeadBytes()
+{
+    for (const LetterForm& g : kLetterForms)
+        for (const LetterForm& f : kLetterForms) {
+            const LeadBytes leads = leadBytesOf(g.letter);
+            const Byte lead = leadByte(f.form);
+            if (f.letter == g.letter && lead != leads.first && lead != leads.second)
+                return false;
+        }
+    return true;
+}
+static_assert(atMostTwoLeadBytes());
 
 bool sameChar(const Byte* a, std::size_t aLength, const Byte* b, std::size_t bLength)
 {
@@ -53,7 +113,10 @@ bool sameChar(const Byte* a, std::size_t aLength, const Byte* b, std::size_t bLe
         return false;
     if (aLength == 1)
         return asciiLower(a[0]) == asciiLower(b[0]);
-    return std::memcmp(a, b, aLength) == 0 || (isYeh(a, aLength) && isYeh(b, bLength));
+    if (std::memcmp(a, b, aLength) == 0)
+        return true;
+    const char16_t ca = twoByteChar(a, aLength);
+    return ca != 0 && foldLetter(ca) == foldLetter(twoByteChar(b, bLength));
 }
 
 // The first `byte` in [from, to), or `to`.
@@ -70,7 +133,8 @@ const Byte* findEither(const Byte* from, const Byte* to, Byte a, Byte b)
 
 bool isExact(const Byte* p, std::size_t length)
 {
-    return *p != '%' && *p != '_' && !(length == 1 && isAsciiLetter(*p)) && !isYeh(p, length);
+    return *p != '%' && *p != '_' && !(length == 1 && isAsciiLetter(*p)) &&
+           !isFoldedLetter(p, length);
 }
 
 // The first place in [t, tEnd) where the pattern from `p` (not a %) could start to match, or
@@ -84,8 +148,10 @@ const Byte* skipTo(const Byte* p, const Byte* pEnd, const Byte* t, const Byte* t
     const std::size_t first = charLength(p, pEnd);
     if (first == 1 && isAsciiLetter(*p))
         return findEither(t, tEnd, asciiLower(*p), Byte(asciiLower(*p) - ('a' - 'A')));
-    if (isYeh(p, first))
-        return findEither(t, tEnd, 0xD9, 0xDB);
+    if (isFoldedLetter(p, first)) {
+        const LeadBytes leads = leadBytesOf(foldLetter(twoByteChar(p, first)));
+        return findEither(t, tEnd, leads.first, leads.second);
+    }
     const Byte* q = p;
     while (q < pEnd) {
         const std::size_t length = charLength(q, pEnd);
@@ -137,21 +203,23 @@ bool globMatches(const Byte* p, const Byte* pEnd, const Byte* t, const Byte* tEn
     }
 }
 
-// Compares `length` bytes of text with a literal in the folded form (ASCII lower case, yeh as
-// DB 8C).
+// Compares `length` bytes of text with a literal in the folded form (ASCII lower case, every
+// letter of several forms in the form LetterFold.h compares).
 bool equalsFolded(const Byte* text, const Byte* literal, std::size_t length)
 {
     for (std::size_t i = 0; i < length; ++i) {
         const Byte c = literal[i];
         const Byte b = text[i];
-        if (asciiLower(b) == c)
-            continue;
-        if (c == 0xDB && i + 1 < length && literal[i + 1] == 0x8C && b == 0xD9 &&
-            text[i + 1] == 0x8A) {
+        if (i + 1 < length && c >= 0xC2 && c <= 0xDF && isContinuation(literal[i + 1]) &&
+            b >= 0xC2 && b <= 0xDF && isContinuation(text[i + 1])) {
+            // The literal's letter is already folded.
+            if (foldLetter(twoByteChar(text + i, 2)) != twoByteChar(literal + i, 2))
+                return false;
             ++i;
             continue;
         }
-        return false;
+        if (asciiLower(b) != c)
+            return false;
     }
     return true;
 }
@@ -226,18 +294,20 @@ LikePattern::LikePattern(std::string_view pattern) : pattern_(pattern)
     while (p < end) {
         const std::size_t length = charLength(p, end);
         const std::size_t offset = literal_.size();
-        const bool yeh = isYeh(p, length);
+        const bool folded = isFoldedLetter(p, length);
         const bool asciiLetter = length == 1 && isAsciiLetter(*p);
         lastLead = *p;
-        if (yeh)
-            literal_ += "\xDB\x8C";
-        else if (asciiLetter)
+        if (folded) {
+            const char16_t compared = foldLetter(twoByteChar(p, length));
+            literal_ += char(leadByte(compared));
+            literal_ += char(tailByte(compared));
+        } else if (asciiLetter)
             literal_ += char(asciiLower(*p));
         else
             literal_.append(reinterpret_cast<const char*>(p), length);
         if (asciiLetter && letter == std::string_view::npos)
             letter = offset;
-        if (yeh || asciiLetter) {
+        if (folded || asciiLetter) {
             runStart = literal_.size();
         } else if (literal_.size() - runStart > bestLength) {
             bestStart = runStart;
@@ -248,8 +318,8 @@ LikePattern::LikePattern(std::string_view pattern) : pattern_(pattern)
     lastCharIsMultibyte_ = lastLead >= 0xC0;
 
     // memmem on two or more bytes beats looking for one byte in two forms; a lone byte of a
-    // Persian literal (a space, say) is still better than the lead byte of a yeh, shared by
-    // many letters.
+    // Persian literal (a space, say) is still better than the lead byte of a letter of several
+    // forms, shared by many letters.
     if (bestLength >= 2 || (bestLength == 1 && letter == std::string_view::npos)) {
         anchorOffset_ = bestStart;
         anchorLength_ = bestLength;
@@ -258,9 +328,11 @@ LikePattern::LikePattern(std::string_view pattern) : pattern_(pattern)
         anchorByte_[0] = Byte(literal_[letter]);
         anchorByte_[1] = Byte(literal_[letter] - ('a' - 'A'));
     } else {
-        anchorOffset_ = 0; // the literal is yehs only
-        anchorByte_[0] = 0xDB;
-        anchorByte_[1] = 0xD9;
+        // The literal is letters of several forms only.
+        const LeadBytes leads = leadBytesOf(twoByteChar(bytes(literal_.data()), 2));
+        anchorOffset_ = 0;
+        anchorByte_[0] = leads.first;
+        anchorByte_[1] = leads.second;
     }
     isContains_ = true;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 // The archive's LIKE. It is SQLite's own (% any run of characters, _ one character, ASCII
-// letters without regard to case, everything else exactly), except that the Persian yeh U+06CC
-// and the Arabic yeh U+064A count as one letter: older archives were typed with the Arabic
-// form, newer ones with the Persian, and the search folds its term to the Arabic form.
+// letters without regard to case, everything else exactly), except that the forms of one
+// letter listed in LetterFold.h (the yehs, the kafs) count as one letter.
 
 #include <string>
 #include <string_view>
@@ -28,7 +27,7 @@ private:
     std::string pattern_;
     // Whether the pattern is %literal% (any number of % on either side, none and no _ inside),
     // the shape of every search; literal_ then holds the literal with ASCII letters in lower
-    // case and every yeh as U+06CC.
+    // case and every letter of several forms in the form foldLetter gives.
     bool isContains_ = false;
     std::string literal_;
     // Where to look first for a candidate: the longest run of literal_ that holds no letter

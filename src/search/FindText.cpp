@@ -1,5 +1,7 @@
 #include "search/FindText.h"
 
+#include "archive/LetterFold.h"
+
 #include <QList>
 #include <QStringView>
 #include <algorithm>
@@ -11,7 +13,8 @@ namespace search {
 QString FoldYeh(const QString& text)
 {
     QString folded = text;
-    folded.replace(QChar(0x06CC), QChar(0x064A));
+    for (QChar& c : folded)
+        c = QChar(archive::foldLetter(c.unicode()));
     return folded;
 }
 
@@ -31,15 +34,15 @@ int CountOccurrences(const QString& pattern, const QString& text)
 namespace {
 
 // The form in which texts are compared, one UTF-16 unit at a time so that the length never
-// changes: the simple (one-to-one) upper case, and the Persian yeh as the Arabic one. The term
-// arrives folded; folding the text as well lets text typed with either yeh be found.
+// changes: the simple (one-to-one) upper case, and every letter of several forms in one form.
+// Folding the text as well as the term lets text typed on either keyboard be found.
 QString upperUnits(const QString& text)
 {
     QString upper(text.size(), Qt::Uninitialized);
     const QChar* in = text.constData();
     QChar* out = upper.data();
     for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = in[i] == QChar(0x06CC) ? QChar(0x064A) : in[i].toUpper();
+        out[i] = QChar(archive::foldLetter(in[i].unicode())).toUpper();
     return upper;
 }
 
@@ -90,6 +93,46 @@ qsizetype markupEnd(const QString& s, qsizetype i)
     return n;
 }
 
+// Elements whose content the reader never sees as page text: raw text (style, script and the
+// like, shown literally or not at all) and escapable raw text (textarea, title). A mark there
+// would break a style rule or show up as markup. Plaintext runs to the end of the markup.
+bool holdsNoPageText(QStringView name)
+{
+    static constexpr QStringView kNames[] = {u"style",    u"script",   u"textarea", u"title",
+                                             u"xmp",      u"noscript", u"iframe",   u"noembed",
+                                             u"noframes", u"plaintext"};
+    return std::any_of(std::begin(kNames), std::end(kNames),
+                       [name](QStringView n) { return name.compare(n, Qt::CaseInsensitive) == 0; });
+}
+
+bool endsTagName(QChar c)
+{
+    return c.isSpace() || c == u'/' || c == u'>';
+}
+
+// Where the content of the element opened by the start tag [i, tagEnd) ends: at its end tag,
+// when the element holds no page text; otherwise tagEnd itself.
+qsizetype hiddenContentEnd(const QString& s, qsizetype i, qsizetype tagEnd)
+{
+    if (!isAsciiLetter(s[i + 1]))
+        return tagEnd;
+    qsizetype nameEnd = i + 1;
+    while (nameEnd < tagEnd && !endsTagName(s[nameEnd]))
+        ++nameEnd;
+    const QStringView name = QStringView(s).mid(i + 1, nameEnd - i - 1);
+    if (!holdsNoPageText(name))
+        return tagEnd;
+    if (name.compare(u"plaintext", Qt::CaseInsensitive) == 0)
+        return s.size();
+    for (qsizetype at = s.indexOf(u"</", tagEnd); at >= 0; at = s.indexOf(u"</", at + 2)) {
+        const qsizetype after = at + 2 + name.size();
+        if (QStringView(s).mid(at + 2, name.size()).compare(name, Qt::CaseInsensitive) == 0 &&
+            (after == s.size() || endsTagName(s[after])))
+            return at;
+    }
+    return s.size();
+}
+
 // End (one past) of an entity reference starting at i, or -1 when '&' starts none.
 qsizetype entityEnd(const QString& s, qsizetype i)
 {
@@ -127,7 +170,7 @@ QString highlightMarkup(const QString& markup, const QString& pSearchClause, int
     qsizetype pos = 0;
     while (pos < n) {
         if (opensMarkup(markup, pos)) {
-            const qsizetype end = markupEnd(markup, pos);
+            const qsizetype end = hiddenContentEnd(markup, pos, markupEnd(markup, pos));
             out.append(QStringView(markup).mid(pos, end - pos));
             pos = end;
             continue;
@@ -166,7 +209,7 @@ QString highlightMarkup(const QString& markup, const QString& pSearchClause, int
                 continue;
             }
             out.append(QStringView(markup).mid(copied, at - copied));
-            out.append(open).append(pSearchClause).append(close);
+            out.append(open).append(QStringView(markup).mid(at, termSize)).append(close);
             ++marks;
             copied = from = at + termSize;
         }

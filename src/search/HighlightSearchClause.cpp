@@ -16,7 +16,7 @@ int HighligthSearchClause(viewer::PageBrowser& browser, const QString& pSearchCl
     browser.setInnerHtml(mainBody, written);
     if (marks > 0)
         browser.scrollToFirst(QStringLiteral(".styleSearchSelected1"));
-    return CountOccurrences(QString::fromUtf16(kHighlightClose), written);
+    return marks;
 }
 
 } // namespace search

@@ -231,23 +231,30 @@ private Q_SLOTS:
     {
         select(100);
         auto* edit = child<QLineEdit>(form_.get(), "AdvEdit_SearchCurrentText");
-        edit->setText(QStringLiteral("world"));
+        edit->setText(QStringLiteral("WORLD"));
         QTest::keyClick(edit, Qt::Key_Return); // Enter acts as the highlight button
         QCOMPARE(messages_.size(), 1);
         QCOMPARE(messages_.first(), QStringLiteral("تعداد موارد يافته شده: 3\n\rموارد يافته شده با رنگ متمايز مشخص شده اند"));
         QVERIFY(pageHtml("Title").contains(QStringLiteral("styleSearchSelected1")));
-        // The marks show the term's own letters.
-        QCOMPARE(pageText("Matn"), QStringLiteral("Hello world\nthe world"));
+        // The marks keep the article's own letters.
+        QCOMPARE(pageText("Title"), QStringLiteral("Wide World"));
+        QCOMPARE(pageText("Matn"), QStringLiteral("Hello World\nthe world"));
 
+        // Clear takes the marks out of title and author too.
         child<QToolButton>(form_.get(), "AdvGlowButton_Search1")->click();
         QVERIFY(!pageHtml("Matn").contains(QStringLiteral("span")));
-        QVERIFY(pageHtml("Title").contains(QStringLiteral("styleSearchSelected1"))); // clear leaves it
+        QVERIFY(!pageHtml("Title").contains(QStringLiteral("span")));
+        QCOMPARE(pageText("Title"), QStringLiteral("Wide World"));
 
+        // A term found nowhere is reported so, after an earlier find that marked the author.
+        edit->setText(QStringLiteral("ali"));
+        child<QToolButton>(form_.get(), "AdvGlowButton_Search2")->click();
+        QVERIFY(pageHtml("Autor").contains(QStringLiteral("styleSearchSelected1")));
         messages_.clear();
         edit->setText(QStringLiteral("نیست"));
         child<QToolButton>(form_.get(), "AdvGlowButton_Search2")->click();
-        // The mark left in the title still counts.
-        QCOMPARE(messages_, QStringList{QStringLiteral("تعداد موارد يافته شده: 1\n\rموارد يافته شده با رنگ متمايز مشخص شده اند")});
+        QCOMPARE(messages_, QStringList{QStringLiteral("عبارت موردنظر در متن یافته نشد")});
+        QVERIFY(!pageHtml("MainBody").contains(QStringLiteral("styleSearchSelected1")));
         select(1);
         messages_.clear();
         child<QToolButton>(form_.get(), "AdvGlowButton_Search2")->click();

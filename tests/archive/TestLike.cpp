@@ -1,7 +1,7 @@
-// The archive's LIKE: SQLite's own semantics with U+06CC and U+064A as one letter. Checked
-// case by case, against SQLite's built-in LIKE (on real text and on random patterns, with both
-// yehs written as one for the built-in), in SQL, and through the search statement as the
-// program runs it.
+// The archive's LIKE: SQLite's own semantics with the yehs (U+06CC, U+064A, U+0649) as one
+// letter and the kafs (U+06A9, U+0643) as one. Checked case by case, against SQLite's built-in
+// LIKE (on real text and on random patterns, with each letter's forms written as one for the
+// built-in), in SQL, and through the search statement as the program runs it.
 
 #include "ArchiveTestSupport.h"
 #include "archive/DataSet.h"
@@ -32,10 +32,29 @@ Db openMemory()
     return Db(raw);
 }
 
-// Every yeh as U+06CC: with this on both sides SQLite's own LIKE gives what ours should.
-QByteArray oneYeh(QByteArray text)
+// The forms of one letter, in UTF-8, the first standing for all.
+const QList<QByteArrayList> kLetterForms = {
+    {"\xDB\x8C", "\xD9\x8A", "\xD9\x89"}, // yeh: Persian, Arabic, alef maksura
+    {"\xDA\xA9", "\xD9\x83"},             // kaf: Persian, Arabic
+};
+
+// Every letter in its first form: with this on both sides SQLite's own LIKE gives what ours
+// should.
+QByteArray oneForm(QByteArray text)
 {
-    return text.replace("\xD9\x8A", "\xDB\x8C");
+    for (const QByteArrayList& forms : kLetterForms)
+        for (const QByteArray& form : forms.mid(1))
+            text.replace(form, forms.first());
+    return text;
+}
+
+bool hasLetterOfSeveralForms(const QByteArray& text)
+{
+    for (const QByteArrayList& forms : kLetterForms)
+        for (const QByteArray& form : forms)
+            if (text.contains(form))
+                return true;
+    return false;
 }
 
 // The single value of `sql` as text: "NULL", the number, or "error: <message>".
@@ -118,7 +137,7 @@ private Q_SLOTS:
                 sqlite3_exec(builtin_.get(), "INSERT INTO t" + values, nullptr, nullptr, nullptr),
                 SQLITE_OK);
             QCOMPARE(sqlite3_exec(builtin_.get(),
-                                  "INSERT INTO f VALUES (" + quoted(oneYeh(line)) + ")", nullptr,
+                                  "INSERT INTO f VALUES (" + quoted(oneForm(line)) + ")", nullptr,
                                   nullptr, nullptr),
                      SQLITE_OK);
         }
@@ -128,10 +147,11 @@ private Q_SLOTS:
         using testsupport::article;
         QVERIFY(dir_.isValid());
         const QString file = dir_.filePath(QStringLiteral("Kavresh.mdb"));
-        tools::writeArchive(file, {article(1, 1, u"نیم روز"_qs, u"Ali"_qs, u"متن اول"_qs),
-                                   article(2, 1, u"نيم شب"_qs, u"Sara"_qs, u"متن دوم"_qs),
-                                   article(3, 2, u"Other"_qs, std::nullopt, u"در نیمه راه"_qs),
-                                   article(4, 2, u"Kavresh"_qs, u"Reza"_qs, u"KAVRESH در متن"_qs)});
+        tools::writeArchive(file,
+                            {article(1, 1, u"نیم روز"_qs, u"Ali"_qs, u"متن اول"_qs),
+                             article(2, 1, u"نيم شب"_qs, u"Sara"_qs, u"متن دوم"_qs),
+                             article(3, 2, u"Other"_qs, std::nullopt, u"در نیمه راه"_qs),
+                             article(4, 2, u"Kavresh"_qs, u"Reza"_qs, u"KAVRESH در متن کوتاه"_qs)});
         testsupport::connect(connection_, file);
     }
 
@@ -155,7 +175,27 @@ private Q_SLOTS:
         QTest::newRow("yeh at the end") << QByteArray("%ي") << QByteArray("کسی") << true;
         QTest::newRow("yeh only") << QByteArray("%ي%") << QByteArray("ب ی") << true;
         QTest::newRow("yeh only, none") << QByteArray("%ي%") << QByteArray("باب") << false;
-        QTest::newRow("alef maksura is not yeh") << QByteArray("%ي%") << QByteArray("علىٰ") << false;
+        QTest::newRow("alef maksura is yeh") << QByteArray("%علي%") << QByteArray("علىٰ") << true;
+        QTest::newRow("yeh finds alef maksura, no wildcard")
+            << QByteArray("عل_") << QByteArray("على") << true;
+        QTest::newRow("alef maksura finds Persian yeh")
+            << QByteArray("%ى%") << QByteArray("نیم") << true;
+        // U+06A9 ک is DA A9, U+0643 ك is D9 83.
+        QTest::newRow("Arabic kaf finds Persian")
+            << QByteArray("%كتاب%") << QByteArray("این کتاب") << true;
+        QTest::newRow("Persian kaf finds Arabic")
+            << QByteArray("%کتاب%") << QByteArray("هذا كتاب") << true;
+        QTest::newRow("kaf only") << QByteArray("%ک%") << QByteArray("ملك") << true;
+        QTest::newRow("kaf, no wildcard") << QByteArray("كت_ب") << QByteArray("کتاب") << true;
+        QTest::newRow("kaf after _") << QByteArray("_ک%") << QByteArray("يكى") << true;
+        QTest::newRow("kaf is not yeh") << QByteArray("%ک%") << QByteArray("ی ي ى") << false;
+        QTest::newRow("kaf is not gaf") << QByteArray("%ک%") << QByteArray("گل") << false;
+        QTest::newRow("U+0683 shares bytes, not kaf")
+            << QByteArray("%ك%") << QByteArray("\xDA\x83") << false;
+        QTest::newRow("U+0669 shares bytes, not kaf")
+            << QByteArray("%ک%") << QByteArray("\xD9\xA9") << false;
+        QTest::newRow("kaf and yeh in a literal")
+            << QByteArray("%كي%") << QByteArray("تاریکی") << true;
         QTest::newRow("U+064C shares bytes, not yeh")
             << QByteArray("%ي%") << QByteArray("\xD9\x8C") << false;
         QTest::newRow("U+06CA shares bytes, not yeh")
@@ -282,8 +322,8 @@ private Q_SLOTS:
         QCOMPARE(valueOf(ours_.get(), "select " + expression), value);
     }
 
-    // Real text, against SQLite's own LIKE: without yeh in the pattern the two must agree on
-    // the text as it is; with yeh, against the built-in on text with one form of yeh.
+    // Real text, against SQLite's own LIKE: without yeh or kaf in the pattern the two agree on
+    // the text as it is; with yeh or kaf, against the built-in on text with one form of each.
     void sameAsBuiltin_data()
     {
         QTest::addColumn<QByteArray>("pattern");
@@ -329,14 +369,18 @@ private Q_SLOTS:
             {"%%", true},
             {"%xyzzy%", false},
             {"%گلستانستان%", false},
-            // Only in the sense of ours (both yehs as one) can a term with yeh be checked.
+            // Only in the sense of ours (a letter's forms as one) can these be checked.
             {"%نيم%", true},
             {"%کَيْفَ%", true},
             {"%في%", true},
             {"%ي%", true},
             {"%راي_", true},
             {"%نیکی%", true},
-            {"%الاولى%", true}};
+            {"%الاولى%", true},
+            {"%كه%", true},
+            {"%ک%ی%", true},
+            {"%على%", true},
+            {"%یک%", true}};
         for (const auto& [pattern, found] : patterns)
             QTest::newRow(pattern) << QByteArray(pattern) << found;
     }
@@ -344,10 +388,10 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, pattern);
         QFETCH(bool, found);
-        const bool hasYeh = pattern.contains("\xD9\x8A") || pattern.contains("\xDB\x8C");
+        const bool folded = hasLetterOfSeveralForms(pattern);
         const QList<qint64> expected =
-            hasYeh ? rowids(builtin_.get(), "select rowid from f where x like " +
-                                                quoted(oneYeh(pattern)) + " order by rowid")
+            folded ? rowids(builtin_.get(), "select rowid from f where x like " +
+                                                quoted(oneForm(pattern)) + " order by rowid")
                    : rowids(builtin_.get(), "select rowid from t where x like " + quoted(pattern) +
                                                 " order by rowid");
         QCOMPARE(!expected.isEmpty(), found);
@@ -360,7 +404,8 @@ private Q_SLOTS:
     // partial match turns up; with both yehs as one letter, SQLite's own LIKE is the judge.
     void randomAgainstBuiltin()
     {
-        const char* const letters[] = {"a", "A", "b", "%", "_", "ب", "ي", "ی", "ى", " ", "é", "É"};
+        const char* const letters[] = {"a", "A", "b", "%", "_", "ب", "ي", "ی",
+                                       "ى", "ک", "ك", "گ", " ", "é", "É"};
         QRandomGenerator random(7);
         const auto make = [&](int maxLength) {
             QByteArray s;
@@ -377,7 +422,7 @@ private Q_SLOTS:
         for (int i = 0; i < 20000; ++i) {
             const QByteArray pattern = make(i % 2 ? 6 : 3) + (i % 3 ? "" : "%");
             const QByteArray text = make(10);
-            const QByteArray p = oneYeh(pattern), t = oneYeh(text);
+            const QByteArray p = oneForm(pattern), t = oneForm(text);
             sqlite3_bind_text(raw, 1, p.constData(), int(p.size()), SQLITE_STATIC);
             sqlite3_bind_text(raw, 2, t.constData(), int(t.size()), SQLITE_STATIC);
             QCOMPARE(sqlite3_step(raw), SQLITE_ROW);
@@ -393,8 +438,7 @@ private Q_SLOTS:
         QVERIFY(matched < 18000);
     }
 
-    // The search statement as the program runs it over an archive, its term with every yeh
-    // in the Arabic form.
+    // The search statement as the program runs it over an archive.
     void searchStatement_data()
     {
         QTest::addColumn<QString>("conditions");
@@ -414,6 +458,8 @@ private Q_SLOTS:
             << u" OR Authr like '%%'"_qs << QList<int>{2, 1, 4};
         QTest::newRow("empty term, every field") << all(QString()) << QList<int>{2, 1, 4, 3};
         QTest::newRow("not there") << all(u"نیمکت"_qs) << QList<int>{};
+        QTest::newRow("alef maksura term") << all(u"نىم"_qs) << QList<int>{2, 1, 3};
+        QTest::newRow("Arabic-kaf term, Persian kaf found") << all(u"كوتاه"_qs) << QList<int>{4};
     }
     void searchStatement()
     {

@@ -8,7 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
+#include <memory>
+#include <optional>
 
 using search::HighligthSearchClause;
 
@@ -31,12 +34,24 @@ private Q_SLOTS:
     void init();
 
     void marksTextOnlyAndCounts();
-    void countIncludesMarksAlreadyThere();
+    void countIsThisFindsMarks();
+    void onlyVisibleTextIsMarked();
     void emptyTermWritesBackUnchanged();
     void pageWithoutMainBody();
     void firstMarkIsScrolledIntoView();
 
 private:
+    // The value of a script run in the page, as the browser's own operations run them.
+    QVariant evaluate(const QString& script)
+    {
+        auto answer = std::make_shared<std::optional<QVariant>>();
+        browser_->view()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                                [answer](const QVariant& v) { *answer = v; });
+        if (!QTest::qWaitFor([&] { return answer->has_value(); }, 10000))
+            qWarning("the page did not answer");
+        return answer->value_or(QVariant());
+    }
+
     QTemporaryDir dir_;
     std::unique_ptr<viewer::PageBrowser> browser_;
 };
@@ -68,20 +83,50 @@ void TestSearchPage::marksTextOnlyAndCounts()
     QVERIFY(markup.contains(u"alt=\"دل\""_qs));
     QCOMPARE(*browser_->innerText(u"Matn"_qs), u"دل و دلبر\n\nA & B"_qs);
 
-    // An entity is never cut apart.
-    QCOMPARE(HighligthSearchClause(*browser_, u"amp"_qs), 3);
+    // An entity is never cut apart; the marks already there are not this find's.
+    QCOMPARE(HighligthSearchClause(*browser_, u"amp"_qs), 0);
     QCOMPARE(marksIn(*browser_->innerHtml(u"MainBody"_qs)), 3);
 }
 
-void TestSearchPage::countIncludesMarksAlreadyThere()
+void TestSearchPage::countIsThisFindsMarks()
 {
-    QVERIFY(browser_->setInnerHtml(u"Matn"_qs, u"<p>Hello <i>hello</i></p>"_qs));
+    QVERIFY(browser_->setInnerText(u"Title"_qs, u"زبان فارسی"_qs));
+    QVERIFY(browser_->setInnerHtml(u"Matn"_qs, u"<p>Hello <i>hello</i> فارسي</p>"_qs));
     QCOMPARE(HighligthSearchClause(*browser_, u"HELLO"_qs), 2);
-    // The marks show the term as typed.
-    QCOMPARE(*browser_->innerText(u"Matn"_qs), u"HELLO HELLO"_qs);
-    // A second find adds to the marks already there, all of which are counted.
-    QCOMPARE(HighligthSearchClause(*browser_, u"دل"_qs), 3);
-    QCOMPARE(HighligthSearchClause(*browser_, u"xyz"_qs), 3);
+    // The marks keep the article's letters: case, and either yeh.
+    QCOMPARE(*browser_->innerText(u"Matn"_qs), u"Hello hello فارسي"_qs);
+    QCOMPARE(HighligthSearchClause(*browser_, search::FoldYeh(u"فارسی"_qs)), 2);
+    QCOMPARE(*browser_->innerText(u"Title"_qs), u"زبان فارسی"_qs);
+    QCOMPARE(*browser_->innerText(u"Matn"_qs), u"Hello hello فارسي"_qs);
+    QCOMPARE(marksIn(*browser_->innerHtml(u"MainBody"_qs)), 4);
+    // A term found nowhere counts nothing, whatever marks the page holds.
+    QCOMPARE(HighligthSearchClause(*browser_, u"xyz"_qs), 0);
+}
+
+void TestSearchPage::onlyVisibleTextIsMarked()
+{
+    // Each element holds the term where the reader does not see it as text; a mark there
+    // would show as markup or break the style rule that draws the first paragraph's tail.
+    QVERIFY(browser_->setInnerText(u"Title"_qs, u"عنوان"_qs));
+    QVERIFY(browser_->setInnerHtml(
+        u"Matn"_qs,
+        u"<style>#Matn p.tail::after { content: \"دل\"; }</style><p class=\"tail\">دل</p>"
+        u"<textarea>دل</textarea><xmp>دل</xmp><title>دل</title><noscript>دل</noscript>"
+        u"<iframe>دل</iframe><noembed>دل</noembed><noframes>دل</noframes>"
+        u"<script>var t = \"دل\";</script><p>دل</p>"_qs));
+    const int count = HighligthSearchClause(*browser_, u"دل"_qs);
+    const QVariant seen = evaluate(
+        u"(() => { const marks = [...document.querySelectorAll('.styleSearchSelected1')];"
+        u"  const tail = getComputedStyle(document.querySelector('#Matn p.tail'), '::after');"
+        u"  return [marks.filter(m => m.getClientRects().length > 0).length,"
+        u"          document.getElementById('MainBody').innerText, tail.content]; })()"_qs);
+    const QVariantList answer = seen.toList();
+    QCOMPARE(answer.size(), 3);
+    QCOMPARE(count, 2);
+    QCOMPARE(answer[0].toInt(), count);
+    QVERIFY2(!answer[1].toString().contains(u"styleSearchSelected1"_qs),
+             qPrintable(answer[1].toString()));
+    QCOMPARE(answer[2].toString(), u"\"دل\""_qs);
 }
 
 void TestSearchPage::emptyTermWritesBackUnchanged()

@@ -29,7 +29,6 @@ private Q_SLOTS:
     void countOccurrences();
     void highlightMarkup_data();
     void highlightMarkup();
-    void highlightCountIncludesExistingSpans();
     void resultMessage();
     void searchStatement_data();
     void searchStatement();
@@ -45,8 +44,9 @@ void TestSearchText::foldYeh_data()
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("persian yeh") << u"علی می‌رود"_qs << u"علي مي‌رود"_qs;
     QTest::newRow("arabic yeh kept") << u"علي"_qs << u"علي"_qs;
-    // Only the yeh pair is folded: the two kafs and alef maqsura stay as typed.
-    QTest::newRow("other letters") << u"کتاب كتاب ى"_qs << u"کتاب كتاب ى"_qs;
+    // The kafs and alef maksura are folded as well; other letters stay as typed.
+    QTest::newRow("kafs and alef maksura") << u"کتاب كتاب على"_qs << u"كتاب كتاب علي"_qs;
+    QTest::newRow("letters alike kept") << u"ۍ ګ ڪ"_qs << u"ۍ ګ ڪ"_qs;
 }
 
 void TestSearchText::foldYeh()
@@ -90,18 +90,23 @@ void TestSearchText::highlightMarkup_data()
     QTest::newRow("persian word") << u"<p>دل و دلبر</p>"_qs << dil
                                   << u"<p>"_qs + mark(dil) + u" و "_qs + mark(dil) + u"بر</p>"_qs
                                   << 2;
-    // Text typed with either yeh is found by the folded term; other letter pairs are not folded.
-    QTest::newRow("text with persian yeh") << u"نیم و نيمه"_qs << u"نيم"_qs
-                                           << mark(u"نيم"_qs) + u" و "_qs + mark(u"نيم"_qs) + u"ه"_qs
-                                           << 2;
-    QTest::newRow("kaf not folded") << u"کتاب"_qs << u"كتاب"_qs << u"کتاب"_qs << 0;
+    // Text typed on either keyboard is found, and each mark keeps the letters as stored.
+    QTest::newRow("text with persian yeh")
+        << u"نیم و نيمه"_qs << u"نيم"_qs << mark(u"نیم"_qs) + u" و "_qs + mark(u"نيم"_qs) + u"ه"_qs
+        << 2;
+    QTest::newRow("term with persian yeh")
+        << u"فارسی فارسي"_qs << u"فارسی"_qs << mark(u"فارسی"_qs) + u" "_qs + mark(u"فارسي"_qs) << 2;
+    QTest::newRow("kafs") << u"کتاب و كتاب"_qs << u"كتاب"_qs
+                          << mark(u"کتاب"_qs) + u" و "_qs + mark(u"كتاب"_qs) << 2;
+    QTest::newRow("alef maksura") << u"علىٰ"_qs << u"علی"_qs << mark(u"على"_qs) + u"ٰ"_qs << 1;
+    QTest::newRow("kaf is not gaf") << u"گل"_qs << u"کل"_qs << u"گل"_qs << 0;
     QTest::newRow("empty term") << u"<p>abc</p><span>x</span>"_qs << QString()
                                 << u"<p>abc</p><span>x</span>"_qs << 0;
     QTest::newRow("no match") << u"<p>abc</p>"_qs << u"xyz"_qs << u"<p>abc</p>"_qs << 0;
-    // Letter case is ignored, and the mark shows the term as typed.
+    // Letter case is ignored, and each mark shows the word as written.
     QTest::newRow("latin case") << u"Hello hello HELLO"_qs << u"HeLLo"_qs
-                                << mark(u"HeLLo"_qs) + u" "_qs + mark(u"HeLLo"_qs) + u" "_qs +
-                                       mark(u"HeLLo"_qs)
+                                << mark(u"Hello"_qs) + u" "_qs + mark(u"hello"_qs) + u" "_qs +
+                                       mark(u"HELLO"_qs)
                                 << 3;
     // One-to-one upper-casing: ß does not turn into SS.
     QTest::newRow("simple case mapping") << u"straße"_qs << u"STRASSE"_qs << u"straße"_qs << 0;
@@ -131,11 +136,43 @@ void TestSearchText::highlightMarkup_data()
     QTest::newRow("ampersand vs entity") << u"A &amp; B"_qs << u"&"_qs << u"A &amp; B"_qs << 0;
     QTest::newRow("inside entity") << u"A &amp; B"_qs << u"amp"_qs << u"A &amp; B"_qs << 0;
     QTest::newRow("whole entity") << u"A &amp; B"_qs << u"&amp; b"_qs
-                                  << u"A "_qs + mark(u"&amp; b"_qs) << 1;
+                                  << u"A "_qs + mark(u"&amp; B"_qs) << 1;
     QTest::newRow("numeric entity") << u"x&#1583;x"_qs << u"15"_qs << u"x&#1583;x"_qs << 0;
-    QTest::newRow("bare ampersand") << u"R&D"_qs << u"r&d"_qs << mark(u"r&d"_qs) << 1;
+    QTest::newRow("bare ampersand") << u"R&D"_qs << u"r&d"_qs << mark(u"R&D"_qs) << 1;
     QTest::newRow("entity beside match")
         << u"&nbsp;دل&nbsp;"_qs << dil << u"&nbsp;"_qs + mark(dil) + u"&nbsp;"_qs << 1;
+    // Spans already there, an earlier find's or the article's own, are not this find's marks.
+    QTest::newRow("spans already there")
+        << u"<h1>"_qs + mark(u"old"_qs) + u"</h1><p>new <span>x</span></p>"_qs << u"NEW"_qs
+        << u"<h1>"_qs + mark(u"old"_qs) + u"</h1><p>"_qs + mark(u"new"_qs) +
+               u" <span>x</span></p>"_qs
+        << 1;
+
+    // Elements whose content is no page text: a mark there would break a style rule or show
+    // as literal markup. Only the text after them is marked.
+    for (const char* name : {"style", "script", "textarea", "title", "xmp", "noscript", "iframe",
+                             "noembed", "noframes"}) {
+        const QString tag = QString::fromLatin1(name);
+        const QString hidden = u"<%1 class=\"a\">دل <b>دل</b></%1>"_qs.arg(tag);
+        QTest::newRow(name) << hidden + dil << dil << hidden + mark(dil) << 1;
+    }
+    QTest::newRow("upper-case STYLE")
+        << u"<STYLE>p::after { content: \"دل\" }</Style >دل"_qs << dil
+        << u"<STYLE>p::after { content: \"دل\" }</Style >"_qs + mark(dil) << 1;
+    QTest::newRow("ends only at its own end tag")
+        << u"<title>دل</titles>دل</title>دل"_qs << dil
+        << u"<title>دل</titles>دل</title>"_qs + mark(dil) << 1;
+    QTest::newRow("self-closing syntax opens it still")
+        << u"<textarea/>دل</textarea>دل"_qs << dil << u"<textarea/>دل</textarea>"_qs + mark(dil)
+        << 1;
+    QTest::newRow("never closed") << u"<script>دل"_qs << dil << u"<script>دل"_qs << 0;
+    QTest::newRow("plaintext to the end") << u"دل<plaintext>دل</plaintext>دل"_qs << dil
+                                          << mark(dil) + u"<plaintext>دل</plaintext>دل"_qs << 1;
+    QTest::newRow("names alike are page text")
+        << u"<styles>دل</styles><scripts>دل</scripts>"_qs << dil
+        << u"<styles>"_qs + mark(dil) + u"</styles><scripts>"_qs + mark(dil) + u"</scripts>"_qs
+        << 2;
+    QTest::newRow("end tag alone") << u"</style>دل"_qs << dil << u"</style>"_qs + mark(dil) << 1;
 }
 
 void TestSearchText::highlightMarkup()
@@ -147,15 +184,6 @@ void TestSearchText::highlightMarkup()
     int made = -1;
     QCOMPARE(search::highlightMarkup(markup, term, &made), expected);
     QCOMPARE(made, marks);
-}
-
-void TestSearchText::highlightCountIncludesExistingSpans()
-{
-    // The count reads the text written: spans already in the markup count, in lower case only.
-    const QString markup = u"<h1>"_qs + mark(u"old"_qs) + u"</h1><p>new <SPAN>x</SPAN></p>"_qs;
-    const QString written = search::highlightMarkup(markup, u"NEW"_qs);
-    QCOMPARE(CountOccurrences(kClose, written), 2);
-    QCOMPARE(CountOccurrences(kClose, search::highlightMarkup(markup, QString())), 1);
 }
 
 void TestSearchText::resultMessage()
