@@ -1,6 +1,8 @@
 #include "app/AboutForm.h"
 
+#include "app/Accessibility.h"
 #include "app/LogoForm.h"
+#include "app/PictureLink.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -15,8 +17,9 @@ const char* const TAboutForm::PublisherSite = "https://nashr-kavresh.example.org
 
 TAboutForm::TAboutForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Panel1(new QFrame(this)),
-      Image1(new QLabel(Panel1)), Image2(new QLabel(Panel1)), Memo1(new QLabel(Panel1))
+      Image1(new PictureLink(Panel1)), Image2(new PictureLink(Panel1)), Memo1(new QLabel(Panel1))
 {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("درباره ..."));
     setLayoutDirection(Qt::RightToLeft);
@@ -43,12 +46,17 @@ TAboutForm::TAboutForm(QWidget* parent)
     Image1->setGeometry(85, 10, 200, 102);
     Image1->setPixmap(QPixmap(QStringLiteral(":/art/about-title.png")));
     Image1->setScaledContents(true);
-    Image1->setCursor(Qt::PointingHandCursor);
+    nameControl(Image1, QStringLiteral("پایگاه اینترنتی مجله کاورش"),
+                QString::fromLatin1(PeriodicalSite));
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(376, 24, 96, 175);
     Image2->setPixmap(QPixmap(QStringLiteral(":/art/about-emblem.png")));
     Image2->setScaledContents(true);
-    Image2->setCursor(Qt::PointingHandCursor);
+    nameControl(Image2, QStringLiteral("پایگاه اینترنتی انتشارات کاورش"),
+                QString::fromLatin1(PublisherSite));
+    connect(Image1, &PictureLink::activated, this, [this] { Image1Click(); });
+    connect(Image2, &PictureLink::activated, this, [this] { Image2Click(); });
+    setTabOrder(Image2, Image1); // right to left
 
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(30, 134, 314, 67);
@@ -56,10 +64,11 @@ TAboutForm::TAboutForm(QWidget* parent)
     QFont memoFont = font();
     memoFont.setPixelSize(12);
     Memo1->setFont(memoFont);
-    Memo1->setText(QStringLiteral("مجله کاورش\n"
-                                  "انتشارات کاورش\n"
-                                  "تولید: ۱۴۰۵\n"
-                                  "همه‌ی حقوق برای انتشارات کاورش محفوظ است."));
+    Memo1->setText(QStringLiteral(
+        "مجله کاورش\n"
+        "انتشارات کاورش\n"
+        "تولید: ۱۴۰۵\n"
+        "همه‌ی حقوق برای انتشارات کاورش محفوظ است."));
 
     for (QWidget* w : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Image1),
                        static_cast<QWidget*>(Image2), static_cast<QWidget*>(Memo1)})

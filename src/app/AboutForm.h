@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PictureLink.h"
+
 #include <QDialog>
 
 class QFrame;
@@ -8,7 +10,8 @@ class QLabel;
 namespace app {
 
 // The about box: no border, the periodical's title and the publisher's emblem, which open the
-// two web sites, and four lines of text. A click anywhere else closes it.
+// two web sites (also with Tab and Enter), and four lines of text. A click anywhere else, or
+// Escape, closes it.
 class TAboutForm final : public QDialog
 {
     Q_OBJECT
@@ -31,8 +34,8 @@ private:
     void Image2Click();
 
     QFrame* Panel1;
-    QLabel* Image1;
-    QLabel* Image2;
+    PictureLink* Image1;
+    PictureLink* Image2;
     QLabel* Memo1; // read-only, flat, centred lines
 };
 

@@ -94,6 +94,7 @@ private:
     void buildCatalogueTree();
     void buildContentArea();
     void buildDetailsStrip();
+    void buildKeyboard();
 
     // Selection display.
     void showArticle(int id);
@@ -112,6 +113,10 @@ private:
     void AdvGlowButton1Click();
     void ComboBox1Change();
     void AdvGlowButton5Click();
+
+    // Keys: Ctrl+F to the find edit, F3 and Shift+F3 from mark to mark.
+    void focusFindEdit();
+    void moveToMark(bool backwards);
 
     void placeAtDesktopCentre();
 

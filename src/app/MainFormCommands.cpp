@@ -4,6 +4,7 @@
 #include "app/LogoForm.h"
 #include "app/MainForm.h"
 #include "app/MessageBox.h"
+#include "app/Ribbon.h"
 #include "app/Skins.h"
 #include "output/PrintPreview.h"
 #include "output/WordExport.h"
@@ -70,6 +71,26 @@ void TMainForm::clickHighlightAll()
 void TMainForm::focusPage()
 {
     WebBrowser1->focusPage();
+}
+
+void TMainForm::focusFindEdit()
+{
+    if (!AdvEdit_SearchCurrentText->isEnabled())
+        return; // no article to find in
+    if (AdvToolBarPager1->isCollapsed())
+        AdvToolBarPager1->setCollapsed(false);
+    AdvEdit_SearchCurrentText->window()->activateWindow(); // its group may float
+    AdvEdit_SearchCurrentText->setFocus(Qt::ShortcutFocusReason);
+    AdvEdit_SearchCurrentText->selectAll();
+}
+
+// The mark is selected in the focused page, where a screen reader reads the selection.
+void TMainForm::moveToMark(bool backwards)
+{
+    if (!Panel_Browser->isVisible())
+        return;
+    focusPage();
+    WebBrowser1->selectNextMatch(QString::fromUtf16(search::kHighlightSelector), backwards);
 }
 
 void TMainForm::AdvGlowButton2Click()

@@ -1,5 +1,6 @@
 // The main window's design: ribbon across the top, catalogue at the right, and the content
 // area with the cover, the details strip and the page.
+#include "app/Accessibility.h"
 #include "app/Application.h"
 #include "app/MainForm.h"
 #include "app/Ribbon.h"
@@ -12,11 +13,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 
 namespace app {
 
@@ -52,6 +55,7 @@ QFont pixelFont(const QFont& base, int pixels, bool bold = false)
 
 void TMainForm::buildWindow()
 {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("مجله کاورش"));
     setWindowIcon(art("app-icon"));
@@ -104,6 +108,8 @@ void TMainForm::buildWindow()
     Splitter1->setCollapsible(1, false);
     Splitter1->handle(1)->setCursor(Qt::SplitHCursor);
 
+    buildKeyboard();
+
     skins_ = std::make_unique<Skins>();
     skins_->addSkinned(AdvToolBarPager1);
     skins_->addSkinned(AdvPanel1);
@@ -135,6 +141,7 @@ void TMainForm::buildFontGroup()
     JvFontComboBox1->setGeometry(7, 6, 154, 24);
     JvFontComboBox1->setFont(pixelFont(QFont(), 12));
     JvFontComboBox1->setCurrentIndex(-1);
+    nameControl(JvFontComboBox1, QStringLiteral("قلم"), QStringLiteral("نام قلم متن مقاله"));
 
     JvFSizeComboBox1 = new QComboBox(AdvToolBar_Font);
     JvFSizeComboBox1->setObjectName(QStringLiteral("JvFSizeComboBox1"));
@@ -148,6 +155,7 @@ void TMainForm::buildFontGroup()
     JvFSizeComboBox1->setEditText(QStringLiteral("12"));
     JvFSizeComboBox1->setGeometry(99, 34, 62, 24);
     JvFSizeComboBox1->setFont(pixelFont(QFont(), 12));
+    nameControl(JvFSizeComboBox1, QStringLiteral("اندازه قلم"));
 
     const QSize small(16, 16);
     agb_Bold =
@@ -158,6 +166,10 @@ void TMainForm::buildFontGroup()
                                   {53, 34, 22, 22}, small);
     agb_StrickOut = pictureButton(AdvToolBar_Font, "agb_StrickOut", ImageList2.value(9),
                                   {76, 34, 22, 22}, small);
+    nameControl(agb_Bold, QStringLiteral("پررنگ"));
+    nameControl(agb_Italic, QStringLiteral("کج"));
+    nameControl(agb_Underline, QStringLiteral("زیرخط"));
+    nameControl(agb_StrickOut, QStringLiteral("خط خورده"));
     for (QToolButton* b : {agb_Bold, agb_Italic, agb_Underline, agb_StrickOut}) {
         b->setCheckable(true);
         connect(b, &QToolButton::clicked, this,
@@ -181,14 +193,18 @@ void TMainForm::buildFindGroup()
     AdvEdit_SearchCurrentText->setGeometry(84, 22, 140, 34);
     AdvEdit_SearchCurrentText->setToolTip(QStringLiteral("عبارت مورد جستجو"));
     AdvEdit_SearchCurrentText->setFont(pixelFont(font(), 15));
+    labelControl(Label6, AdvEdit_SearchCurrentText);
+    AdvEdit_SearchCurrentText->setAccessibleDescription(AdvEdit_SearchCurrentText->toolTip());
     AdvGlowButton_Search2 = pictureButton(AdvToolBar_MSearch, "AdvGlowButton_Search2",
                                           art("find-mark"), {39, 22, 39, 38}, {24, 24});
     AdvGlowButton_Search2->setToolTip(QStringLiteral("علامت زدن در تمام متن"));
     AdvGlowButton_Search1 = pictureButton(AdvToolBar_MSearch, "AdvGlowButton_Search1",
                                           art("find-clear"), {3, 22, 39, 38}, {24, 24});
     AdvGlowButton_Search1->setToolTip(QStringLiteral("حذف موارد يافته شده"));
-    for (QToolButton* b : {AdvGlowButton_Search1, AdvGlowButton_Search2})
+    for (QToolButton* b : {AdvGlowButton_Search1, AdvGlowButton_Search2}) {
         b->setFocusPolicy(Qt::StrongFocus);
+        nameControl(b, b->toolTip());
+    }
     setTabOrder(AdvEdit_SearchCurrentText, AdvGlowButton_Search1);
     setTabOrder(AdvGlowButton_Search1, AdvGlowButton_Search2);
 
@@ -207,6 +223,10 @@ void TMainForm::buildCommandGroups()
                                              QStringLiteral("جستجوی پیشرفته"), 472, 110);
     AdvGlowButton4 = pictureButton(AdvToolBar1, "AdvGlowButton4", art("advanced-search"),
                                    {3, 0, 103, 63}, {48, 48});
+    nameControl(
+        AdvGlowButton4, AdvToolBar1->caption(),
+        QStringLiteral(
+            "جستجوی عنوان، متن و نویسنده در همه مجله‌ها"));
     connect(AdvGlowButton4, &QToolButton::clicked, this,
             [this] { runHandler([this] { AdvGlowButton4Click(); }); });
 
@@ -214,6 +234,8 @@ void TMainForm::buildCommandGroups()
                                                   QStringLiteral("نمايش صفحه"), 681, 81);
     AdvGlowButton1 = pictureButton(AdvToolBar_FView, "AdvGlowButton1", ImageList1.value(3),
                                    {3, 0, 75, 63}, {40, 40});
+    nameControl(AdvGlowButton1, AdvToolBar_FView->caption(),
+                QStringLiteral("بزرگ کردن پنجره یا بازگرداندن اندازه آن"));
     connect(AdvGlowButton1, &QToolButton::clicked, this,
             [this] { runHandler([this] { AdvGlowButton1Click(); }); });
 
@@ -233,6 +255,7 @@ void TMainForm::buildCommandGroups()
                          QStringLiteral("Metro Dark")});
     ComboBox1->setCurrentIndex(0);
     ComboBox1->setGeometry(6, 32, 145, 24);
+    labelControl(Label5, ComboBox1);
     connect(ComboBox1, &QComboBox::activated, this,
             [this] { runHandler([this] { ComboBox1Change(); }); });
 
@@ -240,6 +263,7 @@ void TMainForm::buildCommandGroups()
                                              QStringLiteral("درباره"), 925, 84);
     AdvGlowButton5 =
         pictureButton(AdvToolBar2, "AdvGlowButton5", art("about"), {4, 0, 75, 63}, {40, 40});
+    nameControl(AdvGlowButton5, AdvToolBar2->caption());
     connect(AdvGlowButton5, &QToolButton::clicked, this,
             [this] { runHandler([this] { AdvGlowButton5Click(); }); });
 }
@@ -254,6 +278,8 @@ void TMainForm::buildPrintGroup()
     AdvGlowButton3 = pictureButton(AdvToolBar_Print, "AdvGlowButton3", art("send-to-writer"),
                                    {6, 12, 39, 38}, {28, 28});
     AdvGlowButton3->setToolTip(QStringLiteral("ارسال به ورد"));
+    for (QToolButton* b : {AdvGlowButton2, AdvGlowButton3})
+        nameControl(b, b->toolTip());
     connect(AdvGlowButton2, &QToolButton::clicked, this,
             [this] { runHandler([this] { AdvGlowButton2Click(); }); });
     connect(AdvGlowButton3, &QToolButton::clicked, this,
@@ -265,6 +291,8 @@ void TMainForm::buildCatalogueTree()
     JvTreeView1 = new QTreeWidget;
     JvTreeView1->setObjectName(QStringLiteral("JvTreeView1"));
     JvTreeView1->setHeaderHidden(true);
+    JvTreeView1->setHeaderLabel(QStringLiteral(
+        "مجله‌ها و مقاله‌ها")); // hidden; heard as the column's name
     JvTreeView1->setColumnCount(1);
     JvTreeView1->setIndentation(27);
     JvTreeView1->setRootIsDecorated(false);
@@ -279,6 +307,7 @@ void TMainForm::buildCatalogueTree()
     JvTreeView1->setTextElideMode(Qt::ElideRight);
     JvTreeView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     JvTreeView1->resize(295, JvTreeView1->height());
+    nameControl(JvTreeView1, QStringLiteral("فهرست مجله‌ها و مقاله‌ها"));
     connect(JvTreeView1, &QTreeWidget::currentItemChanged, this,
             [this] { runHandler([this] { JvTreeView1SelectionChange(); }); });
     // An issue node without a root decoration still opens with a double click or the keys.
@@ -297,6 +326,7 @@ void TMainForm::buildContentArea()
     Image_Magazine->setAlignment(Qt::AlignCenter);
     Image_Magazine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     column->addWidget(Image_Magazine, 1);
+    nameControl(Image_Magazine, QStringLiteral("جلد مجله"));
 
     emptyArchiveNote_ = new QLabel(
         QStringLiteral("این بایگانی هنوز هیچ مقاله‌ای ندارد."),
@@ -316,6 +346,7 @@ void TMainForm::buildContentArea()
     WebBrowser1 = new viewer::PageBrowser(Panel_Browser);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     browserLayout->addWidget(WebBrowser1);
+    nameControl(WebBrowser1->view(), QStringLiteral("متن مقاله"));
     column->addWidget(Panel_Browser, 1);
 
     AdvPanel1->hide();
@@ -354,15 +385,59 @@ void TMainForm::buildDetailsStrip()
     grid->setContentsMargins(12, 8, 12, 8);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
-    grid->addWidget(new QLabel(QStringLiteral("عنوان :"), AdvPanel1), 0, 0);
-    grid->addWidget(Edit_Title, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("شماره مجله :"), AdvPanel1), 0, 2);
-    grid->addWidget(Edit_No1, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("نویسنده:"), AdvPanel1), 1, 0);
-    grid->addWidget(Edit_author, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("شماره صفحه :"), AdvPanel1), 1, 2);
-    grid->addWidget(Edit_PageNo, 1, 3);
+    auto place = [&](const QString& caption, QLineEdit* edit, int row, int column) {
+        auto* label = new QLabel(caption, AdvPanel1);
+        labelControl(label, edit);
+        grid->addWidget(label, row, column);
+        grid->addWidget(edit, row, column + 1);
+    };
+    place(QStringLiteral("عنوان :"), Edit_Title, 0, 0);
+    place(QStringLiteral("شماره مجله :"), Edit_No1, 0, 2);
+    place(QStringLiteral("نویسنده:"), Edit_author, 1, 0);
+    place(QStringLiteral("شماره صفحه :"), Edit_PageNo, 1, 2);
     grid->setColumnStretch(1, 1);
+}
+
+} // namespace app
+
+namespace app {
+
+void TMainForm::buildKeyboard()
+{
+    // Tab walks the ribbon as it reads, top row first, then the groups from right to left (the
+    // find group in its own order), then the catalogue, the details strip and the page.
+    const QList<QWidget*> chain = {AdvToolBarPager1->collapseButton(),
+                                   AdvGlowButton5,
+                                   ComboBox1,
+                                   AdvGlowButton1,
+                                   AdvGlowButton2,
+                                   AdvGlowButton3,
+                                   AdvGlowButton4,
+                                   AdvEdit_SearchCurrentText,
+                                   AdvGlowButton_Search1,
+                                   AdvGlowButton_Search2,
+                                   JvFontComboBox1,
+                                   JvFSizeComboBox1,
+                                   agb_StrickOut,
+                                   agb_Underline,
+                                   agb_Italic,
+                                   agb_Bold,
+                                   JvTreeView1,
+                                   Edit_Title,
+                                   Edit_No1,
+                                   Edit_author,
+                                   Edit_PageNo,
+                                   WebBrowser1};
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+
+    const auto shortcut = [this](const QKeySequence& keys, std::function<void()> handler) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this,
+                [handler = std::move(handler)] { runHandler(handler); });
+    };
+    shortcut(QKeySequence::Find, [this] { focusFindEdit(); });
+    shortcut(QKeySequence(Qt::Key_F3), [this] { moveToMark(false); });
+    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { moveToMark(true); });
 }
 
 } // namespace app

@@ -14,6 +14,7 @@ RibbonGroup::RibbonGroup(const QString& caption, QWidget* ribbonPage)
 {
     setFrameShape(QFrame::StyledPanel);
     setProperty("ribbonGroup", true);
+    setAccessibleName(caption);
     caption_->setAlignment(Qt::AlignCenter);
     caption_->setProperty("ribbonCaption", true);
     QFont small = caption_->font();

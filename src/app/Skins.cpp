@@ -85,6 +85,8 @@ QString skinStyleSheet(const SkinTones& t)
                "color: %12; }"
                "#AdvToolBarPager1 QToolButton:pressed, #AdvToolBarPager1 QToolButton:checked "
                "{ background: %8; border-color: %4; color: %12; }"
+               // The keyboard's place among the flat buttons.
+               "#AdvToolBarPager1 QToolButton:focus { border: 1px dashed %5; }"
                "#AdvPanel1 { background: %10; border-bottom: 1px solid %4; }"
                "#AdvPanel1 QLabel { color: %5; }"
                "QToolTip { background: %11; color: %13; border: 1px solid %4; padding: 4px; }")

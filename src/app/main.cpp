@@ -13,6 +13,10 @@ int main(int argc, char** argv)
     // The web engine's sandbox cannot run as root; without this the page would stay blank.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // On Linux the web engine keeps the page from assistive technology unless told otherwise;
+    // a screen reader must be able to read the article.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     // The page's web engine shares its drawing contexts; this must be said before the app exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     app::Application application(argc, argv);

@@ -17,6 +17,8 @@ int CountOccurrences(const QString& pattern, const QString& text);
 // Opening tag of a highlight mark.
 inline constexpr char16_t kHighlightOpen[] = u"<span class=\"styleSearchSelected1\">";
 inline constexpr char16_t kHighlightClose[] = u"</span>";
+// The marks in the page, as a CSS selector.
+inline constexpr char16_t kHighlightSelector[] = u"span.styleSearchSelected1";
 
 // Wraps every occurrence of pSearchClause in the text of markup in a highlight mark holding the
 // occurrence's own characters: the page never changes the article's letters. Matching ignores

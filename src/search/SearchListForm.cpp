@@ -139,6 +139,16 @@ TSearchListForm::TSearchListForm(archive::Connection& connection, SearchHost& ho
     setTabOrder(Btn_Search, SMDBGrid1);
     setTabOrder(SMDBGrid1, Btn_View);
     setTabOrder(Btn_View, Btn_Cancel);
+
+    // Names for assistive technology: the edit and the issue list by their captions without the
+    // colon, the buttons without the spaces that pad their captions.
+    Label1->setBuddy(Edit_Search);
+    Label2->setBuddy(ComboBox_Mags);
+    Edit_Search->setAccessibleName(QStringLiteral("عبارت مورد جستجو"));
+    ComboBox_Mags->setAccessibleName(QStringLiteral("در مجله خاص"));
+    for (QPushButton* button : {Btn_Search, Btn_View, Btn_Cancel})
+        button->setAccessibleName(button->text().trimmed());
+    SMDBGrid1->setAccessibleName(QStringLiteral("نتیجه جستجو"));
 }
 
 TSearchListForm::~TSearchListForm()

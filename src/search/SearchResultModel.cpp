@@ -74,7 +74,12 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const
 
 QVariant SearchResultModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+    // The rows' indicator column shows nothing; assistive technology hears the row's number.
+    if (orientation == Qt::Vertical)
+        return role == Qt::AccessibleTextRole && section >= 0 && section < rows_
+                   ? QVariant(QStringLiteral("ردیف %1").arg(section + 1))
+                   : QVariant();
+    if (section < 0 || section >= ColumnCount)
         return {};
     if (role == Qt::DisplayRole)
         return columnTitle(section);

@@ -295,17 +295,46 @@ std::optional<QString> PageBrowser::styleProperty(const QString& id, const QStri
     return value ? std::optional<QString>(value->toString()) : std::nullopt;
 }
 
+QVariantMap PageBrowser::onSelector(const QString& script, const QString& selector,
+                                    QJsonObject args)
+{
+    args.insert("selector", selector);
+    const QVariantMap answer = run(script.arg(jsonLiteral(args))).toMap();
+    if (answer.contains(QStringLiteral("error")))
+        throw PageError(QStringLiteral("The page cannot look for \"%1\": %2")
+                            .arg(selector, answer.value(QStringLiteral("error")).toString()));
+    return answer;
+}
+
 bool PageBrowser::scrollToFirst(const QString& selector)
 {
     static const QString script =
         QStringLiteral("(function(p){try{var e=document.querySelector(p.selector);"
                        "if(!e)return{found:false};e.scrollIntoView({block:'center'});"
                        "return{found:true};}catch(x){return{error:String(x)};}})(%1)");
-    const QVariantMap answer = run(script.arg(jsonLiteral({{"selector", selector}}))).toMap();
-    if (answer.contains(QStringLiteral("error")))
-        throw PageError(QStringLiteral("The page cannot look for \"%1\": %2")
-                            .arg(selector, answer.value(QStringLiteral("error")).toString()));
-    return answer.value(QStringLiteral("found")).toBool();
+    return onSelector(script, selector).value(QStringLiteral("found")).toBool();
+}
+
+std::optional<int> PageBrowser::selectNextMatch(const QString& selector, bool backwards)
+{
+    // A match counts as after the selection when it starts at or after the selection's end,
+    // as before it when it ends at or before the selection's start; so the match that is
+    // selected now is skipped, and a caret right at a match finds that match.
+    static const QString script = QStringLiteral(
+        "(function(p){try{var m=document.querySelectorAll(p.selector),n=m.length;"
+        "if(!n)return{found:false};var s=window.getSelection(),at=s.rangeCount?s.getRangeAt(0):"
+        "null,i=p.backwards?n-1:0;if(at){var k,r=document.createRange();"
+        "if(p.backwards){for(k=n-1;k>=0;--k){r.selectNodeContents(m[k]);"
+        "if(r.compareBoundaryPoints(Range.START_TO_END,at)<=0)break;}i=k>=0?k:n-1;}"
+        "else{for(k=0;k<n;++k){r.selectNodeContents(m[k]);"
+        "if(r.compareBoundaryPoints(Range.END_TO_START,at)>=0)break;}i=k<n?k:0;}}"
+        "var e=m[i];e.scrollIntoView({block:'center'});var t=document.createRange();"
+        "t.selectNodeContents(e);s.removeAllRanges();s.addRange(t);"
+        "return{found:true,index:i};}catch(x){return{error:String(x)};}})(%1)");
+    const QVariantMap answer = onSelector(script, selector, {{"backwards", backwards}});
+    if (!answer.value(QStringLiteral("found")).toBool())
+        return std::nullopt;
+    return answer.value(QStringLiteral("index")).toInt();
 }
 
 void PageBrowser::printTo(QPrinter* printer)

@@ -59,6 +59,12 @@ public:
     // Scrolls the first element matching a CSS selector into view; false when none. A selector
     // the page cannot read raises PageError.
     bool scrollToFirst(const QString& selector);
+    // Moves to the next (or, backwards, the previous) element matching a CSS selector, counted
+    // from the page's selection, wrapping at the ends: scrolls it into view and selects its
+    // text, so that the reader and a screen reader see it. Answers its place among the matches
+    // (from 0), std::nullopt when none matches. A selector the page cannot read raises
+    // PageError.
+    std::optional<int> selectNextMatch(const QString& selector, bool backwards);
 
     // Renders the page as it looks now onto a printer (blocks until done). A PDF printer with
     // a file name gets the page's own PDF, text kept as text; any other printer gets the
@@ -88,6 +94,9 @@ private:
     // answer. The element missing (or not an HTML element) answers std::nullopt.
     std::optional<QVariant> onElement(const QString& id, const QString& body,
                                       const QJsonObject& args = {});
+    // Runs a script over the elements matching a selector (given to it with `args` as `p`);
+    // a script error raises PageError.
+    QVariantMap onSelector(const QString& script, const QString& selector, QJsonObject args = {});
     void waitForLoad();
 
     PageView* view_ = nullptr;

@@ -1,0 +1,268 @@
+#include "app/Accessibility.h"
+
+#include "app/PictureLink.h"
+
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QToolButton>
+
+namespace app {
+
+namespace {
+
+QString withoutAmpersands(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return text;
+}
+
+// The toolkit's tool button runs its click inside the bus call, so a command that opens a modal
+// window would keep the caller waiting until the window closed. This one posts the click.
+class PostedButton final : public QAccessibleWidget
+{
+public:
+    explicit PostedButton(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button)
+    {
+        addControllingSignal(QStringLiteral("clicked(bool)"));
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = button()->isCheckable();
+        s.checked = button()->isChecked();
+        s.pressed = button()->isDown();
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && button()->accessibleName().isEmpty()) {
+            const QString caption = withoutAmpersands(button()->text());
+            return caption.isEmpty() ? button()->toolTip() : caption;
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (button()->isEnabled()) {
+            names << pressAction();
+            if (button()->isCheckable())
+                names << toggleAction();
+        }
+        return names;
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action != pressAction() && action != toggleAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (button()->isEnabled())
+            QMetaObject::invokeMethod(button(), &QAbstractButton::click, Qt::QueuedConnection);
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+// A picture that leads somewhere is a link; its press action is posted like a button's.
+class PictureLinkInterface final : public QAccessibleWidget
+{
+public:
+    explicit PictureLinkInterface(PictureLink* link) : QAccessibleWidget(link, QAccessible::Link) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.linked = true;
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QAccessibleWidget::actionNames() << pressAction();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            QMetaObject::invokeMethod(widget(), "activate", Qt::QueuedConnection);
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+// Chooses an item of a combo box as a click in its list does: the box shows it, tells its
+// listeners that the reader chose it, and its list closes.
+void choose(QComboBox* combo, int row)
+{
+    combo->hidePopup();
+    if (row < 0 || row >= combo->count() || row == combo->currentIndex())
+        return;
+    combo->setCurrentIndex(row);
+    Q_EMIT combo->activated(row);
+    Q_EMIT combo->textActivated(combo->itemText(row));
+}
+
+// The toolkit's combo box is named by its value on this platform and its list's items can only
+// be selected, not chosen, over the bus. This one is named by its caption, opens and closes its
+// list, moves to the next or previous item and chooses the item that the bus selects in the
+// list; each of these is posted, so the bus call returns at once.
+class ComboInterface final : public QAccessibleWidget
+{
+public:
+    explicit ComboInterface(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox)
+    {
+        // Keyboard and mouse move the list's current item together with its selection and
+        // choose by themselves; an item selected apart from the current one was selected over
+        // the bus.
+        QObject::connect(combo->view()->selectionModel(), &QItemSelectionModel::selectionChanged,
+                         combo, [combo] {
+                             QMetaObject::invokeMethod(
+                                 combo,
+                                 [combo] {
+                                     const QModelIndexList selected =
+                                         combo->view()->selectionModel()->selectedIndexes();
+                                     if (selected.size() == 1 &&
+                                         selected.first().row() !=
+                                             combo->view()->currentIndex().row())
+                                         choose(combo, selected.first().row());
+                                 },
+                                 Qt::QueuedConnection);
+                         });
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value ||
+            (t == QAccessible::Name && combo()->accessibleName().isEmpty()))
+            return combo()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = combo()->view()->isVisible();
+        s.collapsed = !s.expanded;
+        s.editable = combo()->isEditable();
+        return s;
+    }
+
+    int childCount() const override { return combo()->lineEdit() ? 2 : 1; }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(combo()->view());
+        if (index == 1 && combo()->lineEdit())
+            return QAccessible::queryAccessibleInterface(combo()->lineEdit());
+        return nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (child == nullptr)
+            return -1;
+        if (child->object() == combo()->view())
+            return 0;
+        if (combo()->lineEdit() && child->object() == combo()->lineEdit())
+            return 1;
+        return -1;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (combo()->isEnabled())
+            names << showMenuAction() << pressAction() << increaseAction() << decreaseAction();
+        return names;
+    }
+
+    void doAction(const QString& action) override
+    {
+        QComboBox* box = combo();
+        if (!box->isEnabled())
+            return;
+        if (action == showMenuAction() || action == pressAction()) {
+            QMetaObject::invokeMethod(
+                box,
+                [box] {
+                    if (box->view()->isVisible())
+                        box->hidePopup();
+                    else
+                        box->showPopup();
+                },
+                Qt::QueuedConnection);
+        } else if (action == increaseAction() || action == decreaseAction()) {
+            const int step = action == increaseAction() ? 1 : -1;
+            QMetaObject::invokeMethod(
+                box, [box, step] { choose(box, box->currentIndex() + step); },
+                Qt::QueuedConnection);
+        } else {
+            QAccessibleWidget::doAction(action);
+        }
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+};
+
+QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QToolButton")) {
+        auto* button = qobject_cast<QToolButton*>(object);
+        if (button && !button->menu())
+            return new PostedButton(button);
+    }
+    if (className == QLatin1String("QComboBox"))
+        return new ComboInterface(static_cast<QComboBox*>(object));
+    if (className == QLatin1String("app::PictureLink"))
+        return new PictureLinkInterface(static_cast<PictureLink*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibleInterfaces()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(interfaceFor);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void nameControl(QWidget* control, const QString& name, const QString& description)
+{
+    control->setAccessibleName(name);
+    if (!description.isEmpty() && description != name)
+        control->setAccessibleDescription(description);
+}
+
+void labelControl(QLabel* label, QWidget* control)
+{
+    label->setBuddy(control);
+    QString name = withoutAmpersands(label->text()).trimmed();
+    while (name.endsWith(u':'))
+        name = name.chopped(1).trimmed();
+    control->setAccessibleName(name);
+}
+
+} // namespace app

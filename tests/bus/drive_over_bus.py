@@ -1,0 +1,180 @@
+#!/usr/bin/python3
+"""Drives the reader over the accessibility bus, as a screen reader would: finds the ribbon's
+buttons by name, opens the search dialog, searches, views a hit and reads the count message.
+
+Run inside a private session bus (dbus-run-session); starts its own X server and the reader,
+and stops both whatever happens. Usage: drive_over_bus.py PROGRAM TERM
+"""
+import os
+import signal
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+TOTAL_LIMIT_S = 150
+STEP_LIMIT_S = 30
+
+ADVANCED_SEARCH = "جستجوی پیشرفته"
+HIGHLIGHT_ALL = "علامت زدن در تمام متن"
+TERM_EDIT = "عبارت مورد جستجو"
+SEARCH = "جستجو"
+VIEW = "مشاهده"
+COUNT_PREFIX = "تعداد موارد يافته شده: "
+
+
+class Failure(Exception):
+    pass
+
+
+def start_x_server():
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as f:
+        display = f.readline().strip()
+    if not display:
+        server.kill()
+        raise Failure("the X server did not start")
+    return server, ":" + display
+
+
+def wait_for(what, probe, limit=STEP_LIMIT_S):
+    deadline = time.monotonic() + limit
+    while True:
+        try:
+            found = probe()
+        except Exception:  # the tree changes under us while windows open and close
+            found = None
+        if found:
+            return found
+        if time.monotonic() > deadline:
+            raise Failure("no %s within %d s" % (what, limit))
+        time.sleep(0.2)
+
+
+def application(pid):
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+# Lists of fonts and table rows are long and hold no controls: do not walk into them.
+LEAVES = {"list", "combo box", "table", "tree", "tree table", "document web", "document frame"}
+
+
+def find(root, name, roles, depth=0):
+    if root is None or depth > 30:
+        return None
+    try:
+        if root.name == name and root.getRoleName() in roles and \
+                root.getState().contains(pyatspi.STATE_SHOWING):
+            return root
+        if root.getRoleName() in LEAVES and depth > 0:
+            return None
+        for child in root:
+            hit = find(child, name, roles, depth + 1)
+            if hit is not None:
+                return hit
+    except Exception:
+        return None
+    return None
+
+
+def find_text(root, prefix, depth=0):
+    if root is None or depth > 30:
+        return None
+    try:
+        if root.getRoleName() == "label" and root.name.startswith(prefix):
+            return root
+        for child in root:
+            hit = find_text(child, prefix, depth + 1)
+            if hit is not None:
+                return hit
+    except Exception:
+        return None
+    return None
+
+
+def press(accessible):
+    """Runs the press action and answers how long the bus call took."""
+    action = accessible.queryAction()
+    names = [action.getName(i).lower() for i in range(action.nActions)]
+    if "press" not in names:
+        raise Failure("%r has no press action (%s)" % (accessible.name, names))
+    started = time.monotonic()
+    action.doAction(names.index("press"))
+    return time.monotonic() - started
+
+
+BUTTON = {"push button", "toggle button"}
+
+
+def drive(pid, term):
+    app = wait_for("reader on the bus", lambda: application(pid))
+    advanced = wait_for("button named " + ADVANCED_SEARCH,
+                        lambda: find(app, ADVANCED_SEARCH, BUTTON), limit=60)
+    # Every ribbon command is there by name.
+    for name in (HIGHLIGHT_ALL, "حذف موارد يافته شده", "چاپ متن", "ارسال به ورد", "درباره",
+                 "نمايش صفحه", "پررنگ"):
+        if find(app, name, BUTTON) is None:
+            raise Failure("no button named " + name)
+    if find(app, "قالب منو", {"combo box"}) is None:
+        raise Failure("no combo box named قالب منو")
+
+    took = press(advanced)
+    if took > 2.0:
+        raise Failure("the press of %s took %.1f s: it waited for the dialog" % (ADVANCED_SEARCH, took))
+    edit = wait_for("search dialog's term edit", lambda: find(app, TERM_EDIT, {"text", "entry"}))
+    edit.queryEditableText().setTextContents(term)
+    press(wait_for("button " + SEARCH, lambda: find(app, SEARCH, BUTTON)))
+    grid = wait_for("hits in the grid",
+                    lambda: next((g for g in [find(app, "نتیجه جستجو", {"table"})]
+                                  if g is not None and g.queryTable().nRows > 0), None))
+    print("hits:", grid.queryTable().nRows)
+    press(wait_for("button " + VIEW, lambda: find(app, VIEW, BUTTON)))
+    message = wait_for("the count message", lambda: find_text(app, COUNT_PREFIX))
+    print("message:", message.name.replace("\n", " ").replace("\r", ""))
+    count = message.name[len(COUNT_PREFIX):].split()[0]
+    if not count.isdigit() or int(count) < 1:
+        raise Failure("the count message says no marks: %r" % message.name)
+    ok = wait_for("the message's OK button",
+                  lambda: find(app, "OK", BUTTON) or find(app, "&OK", BUTTON))
+    press(ok)
+    wait_for("the message to close", lambda: find_text(app, COUNT_PREFIX) is None or None)
+
+
+def main():
+    program, term = sys.argv[1], sys.argv[2]
+    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure("time is up")))
+    signal.alarm(TOTAL_LIMIT_S)
+    server, display = start_x_server()
+    reader = None
+    try:
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        reader = subprocess.Popen([program], env=env)
+        drive(reader.pid, term)
+        print("PASS")
+        return 0
+    except Failure as failure:
+        print("FAIL:", failure)
+        return 1
+    finally:
+        signal.alarm(0)
+        for process in (reader, server):
+            if process is not None and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
