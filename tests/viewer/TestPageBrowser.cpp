@@ -116,6 +116,9 @@ private Q_SLOTS:
     void templateInAnyFolder_data();
     void templateInAnyFolder();
     void missingTemplateIsNamed();
+    void nextMatchFollowsTheSelection_data();
+    void nextMatchFollowsTheSelection();
+    void nextMatchWithoutMatches();
     void timeLimits();
     void focusNeedsAVisiblePage();
     void clickedLinkOpensOutside();
@@ -255,6 +258,60 @@ void TestPageBrowser::missingElementIsSkipped()
         break;
     }
     QCOMPARE(*b.innerHtml("MainBody"), before);
+}
+
+void TestPageBrowser::nextMatchFollowsTheSelection_data()
+{
+    QTest::addColumn<QString>("selection"); // a script that sets the page's selection
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<int>("expected");
+    const QString none = "getSelection().removeAllRanges();";
+    const auto mark = [](int k) {
+        return QStringLiteral("var r=document.createRange();r.selectNodeContents("
+                              "document.querySelectorAll('span.m')[%1]);"
+                              "getSelection().removeAllRanges();getSelection().addRange(r);")
+            .arg(k);
+    };
+    // The caret in the text between the first and the second match.
+    const QString between = "var t=document.querySelectorAll('span.m')[0].nextSibling;"
+                            "getSelection().collapse(t,2);";
+    QTest::newRow("nothing selected, next") << none << false << 0;
+    QTest::newRow("nothing selected, previous") << none << true << 2;
+    QTest::newRow("first selected, next") << mark(0) << false << 1;
+    QTest::newRow("second selected, previous") << mark(1) << true << 0;
+    QTest::newRow("last selected, next wraps") << mark(2) << false << 0;
+    QTest::newRow("first selected, previous wraps") << mark(0) << true << 2;
+    QTest::newRow("caret between, next") << between << false << 1;
+    QTest::newRow("caret between, previous") << between << true << 0;
+}
+
+void TestPageBrowser::nextMatchFollowsTheSelection()
+{
+    QFETCH(QString, selection);
+    QFETCH(bool, backwards);
+    QFETCH(int, expected);
+    PageBrowser& b = *browser_;
+    // The last match stands far below, out of view until it is chosen.
+    b.setInnerHtml("Matn", "<p>a <span class=\"m\">x</span> bb <span class=\"m\">y</span></p>"
+                           "<div style=\"height:5000px\"></div><p>c <span class=\"m\">z</span></p>");
+    evaluate(b.view()->page(), "window.scrollTo(0,0);" + selection);
+    QCOMPARE(b.selectNextMatch("span.m", backwards), std::optional<int>(expected));
+    QCOMPARE(evaluate(b.view()->page(), "getSelection().toString()").toString(),
+             QString(QChar(u"xyz"[expected])));
+    // Whatever is chosen lies in view.
+    QCOMPARE(evaluate(b.view()->page(),
+                      "var e=document.querySelectorAll('span.m')[" + QString::number(expected) +
+                          "].getBoundingClientRect();e.top>=0&&e.bottom<=window.innerHeight")
+                 .toBool(),
+             true);
+}
+
+void TestPageBrowser::nextMatchWithoutMatches()
+{
+    PageBrowser& b = *browser_;
+    b.setInnerHtml("Matn", "<p>nothing marked</p>");
+    QCOMPARE(b.selectNextMatch("span.m", false), std::nullopt);
+    QVERIFY_THROWS_EXCEPTION(PageError, b.selectNextMatch("span[", false));
 }
 
 void TestPageBrowser::fontWithoutMainBodyDoesNothing()
