@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <functional>
 
 namespace app {
 
@@ -105,6 +106,27 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
+// Assistive technology selects an item of a list without making it the current one (the
+// toolkit's item action only selects), whereas keyboard and mouse move both together. Hands an
+// item selected that way to `take`.
+void followBusSelection(QAbstractItemView* view, std::function<void(const QModelIndex&)> take)
+{
+    // Checked once the event that changed the selection is over: keyboard and mouse have moved
+    // the current item along with it by then.
+    QObject::connect(
+        view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
+        [view, take = std::move(take)] {
+            QMetaObject::invokeMethod(
+                view,
+                [view, take] {
+                    const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+                    if (selected.size() == 1 && selected.first() != view->currentIndex())
+                        take(selected.first());
+                },
+                Qt::QueuedConnection);
+        });
+}
+
 // Chooses an item of a combo box as a click in its list does: the box shows it, tells its
 // listeners that the reader chose it, and its list closes.
 void choose(QComboBox* combo, int row)
@@ -126,23 +148,8 @@ class ComboInterface final : public QAccessibleWidget
 public:
     explicit ComboInterface(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox)
     {
-        // Keyboard and mouse move the list's current item together with its selection and
-        // choose by themselves; an item selected apart from the current one was selected over
-        // the bus.
-        QObject::connect(combo->view()->selectionModel(), &QItemSelectionModel::selectionChanged,
-                         combo, [combo] {
-                             QMetaObject::invokeMethod(
-                                 combo,
-                                 [combo] {
-                                     const QModelIndexList selected =
-                                         combo->view()->selectionModel()->selectedIndexes();
-                                     if (selected.size() == 1 &&
-                                         selected.first().row() !=
-                                             combo->view()->currentIndex().row())
-                                         choose(combo, selected.first().row());
-                                 },
-                                 Qt::QueuedConnection);
-                         });
+        followBusSelection(combo->view(),
+                           [combo](const QModelIndex& index) { choose(combo, index.row()); });
     }
 
     QString text(QAccessible::Text t) const override

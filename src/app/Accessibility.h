@@ -7,10 +7,12 @@ class QWidget;
 
 namespace app {
 
-// Adds to the toolkit's accessible interfaces what assistive technology needs of this program:
-// a button pressed over the accessibility bus (a screen reader, a test driver) has its click
+// Adds to the toolkit's accessible interfaces what assistive technology needs of this program.
+// A button pressed over the accessibility bus (a screen reader, a test driver) has its click
 // posted, so the bus call returns at once even when the command opens a modal window; mouse and
-// keyboard keep clicking directly. Installed once per application; later calls do nothing.
+// keyboard keep clicking directly. A combo box is named by its caption and can be opened, moved
+// and chosen over the bus; a picture link is a link with a press action. Installed once per
+// application; later calls do nothing.
 void installAccessibleInterfaces();
 
 // Names a control for assistive technology; the description says what the name leaves out.

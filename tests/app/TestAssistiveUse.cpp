@@ -262,8 +262,8 @@ private Q_SLOTS:
         QStringList names;
         for (int i = 0; i < treeIface->childCount(); ++i)
             names << treeIface->child(i)->text(QAccessible::Name);
-        QVERIFY2(names.contains(tree()->topLevelItem(0)->child(0)->text(0)),
-                 qPrintable(names.join('|')));
+        const QString articleText = tree()->topLevelItem(0)->child(0)->text(0);
+        QVERIFY2(names.contains(articleText), qPrintable(names.join('|')));
 
         // The grid's columns and rows, after a search that finds everything.
         search::TSearchListForm& dialog = *searchDialog_;
