@@ -150,7 +150,10 @@ def drive(pid, term):
 
 def main():
     program, term = sys.argv[1], sys.argv[2]
-    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure("time is up")))
+    def time_is_up(*_):
+        raise Failure("time is up after %d s" % TOTAL_LIMIT_S)
+
+    signal.signal(signal.SIGALRM, time_is_up)
     signal.alarm(TOTAL_LIMIT_S)
     server, display = start_x_server()
     reader = None
