@@ -100,6 +100,23 @@ def find_text(root, prefix, depth=0):
     return None
 
 
+def find_role(root, roles, depth=0):
+    if root is None or depth > 30:
+        return None
+    try:
+        if root.getRoleName() in roles:
+            return root
+        if root.getRoleName() in LEAVES - {"document web", "document frame"} and depth > 0:
+            return None
+        for child in root:
+            hit = find_role(child, roles, depth + 1)
+            if hit is not None:
+                return hit
+    except Exception:
+        return None
+    return None
+
+
 def press(accessible):
     """Runs the press action and answers how long the bus call took."""
     action = accessible.queryAction()
@@ -146,6 +163,14 @@ def drive(pid, term):
                   lambda: find(app, "OK", BUTTON) or find(app, "&OK", BUTTON))
     press(ok)
     wait_for("the message to close", lambda: find_text(app, COUNT_PREFIX) is None or None)
+    # The article itself is readable: its heading is on the bus.
+    heading = wait_for("the article's heading",
+                       lambda: find_role(find_role(app, {"document web", "document frame"}),
+                                         {"heading"}))
+    title = "".join(child.name for child in heading) or heading.name
+    print("heading:", title)
+    if not title.strip():
+        raise Failure("the article's heading has no text on the bus")
 
 
 def main():
