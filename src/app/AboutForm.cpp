@@ -64,11 +64,10 @@ TAboutForm::TAboutForm(QWidget* parent)
     QFont memoFont = font();
     memoFont.setPixelSize(12);
     Memo1->setFont(memoFont);
-    Memo1->setText(QStringLiteral(
-        "مجله کاورش\n"
-        "انتشارات کاورش\n"
-        "تولید: ۱۴۰۵\n"
-        "همه‌ی حقوق برای انتشارات کاورش محفوظ است."));
+    Memo1->setText(QStringLiteral("مجله کاورش\n"
+                                  "انتشارات کاورش\n"
+                                  "تولید: ۱۴۰۵\n"
+                                  "همه‌ی حقوق برای انتشارات کاورش محفوظ است."));
 
     for (QWidget* w : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Image1),
                        static_cast<QWidget*>(Image2), static_cast<QWidget*>(Memo1)})

@@ -223,10 +223,8 @@ void TMainForm::buildCommandGroups()
                                              QStringLiteral("جستجوی پیشرفته"), 472, 110);
     AdvGlowButton4 = pictureButton(AdvToolBar1, "AdvGlowButton4", art("advanced-search"),
                                    {3, 0, 103, 63}, {48, 48});
-    nameControl(
-        AdvGlowButton4, AdvToolBar1->caption(),
-        QStringLiteral(
-            "جستجوی عنوان، متن و نویسنده در همه مجله‌ها"));
+    nameControl(AdvGlowButton4, AdvToolBar1->caption(),
+                QStringLiteral("جستجوی عنوان، متن و نویسنده در همه مجله‌ها"));
     connect(AdvGlowButton4, &QToolButton::clicked, this,
             [this] { runHandler([this] { AdvGlowButton4Click(); }); });
 
@@ -291,8 +289,8 @@ void TMainForm::buildCatalogueTree()
     JvTreeView1 = new QTreeWidget;
     JvTreeView1->setObjectName(QStringLiteral("JvTreeView1"));
     JvTreeView1->setHeaderHidden(true);
-    JvTreeView1->setHeaderLabel(QStringLiteral(
-        "مجله‌ها و مقاله‌ها")); // hidden; heard as the column's name
+    // The header is hidden; assistive technology still hears it as the column's name.
+    JvTreeView1->setHeaderLabel(QStringLiteral("مجله‌ها و مقاله‌ها"));
     JvTreeView1->setColumnCount(1);
     JvTreeView1->setIndentation(27);
     JvTreeView1->setRootIsDecorated(false);
