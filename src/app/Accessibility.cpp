@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QToolButton>
 #include <functional>
 
@@ -113,18 +114,19 @@ void followBusSelection(QAbstractItemView* view, std::function<void(const QModel
 {
     // Checked once the event that changed the selection is over: keyboard and mouse have moved
     // the current item along with it by then.
-    QObject::connect(
-        view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
-        [view, take = std::move(take)] {
-            QMetaObject::invokeMethod(
-                view,
-                [view, take] {
-                    const QModelIndexList selected = view->selectionModel()->selectedIndexes();
-                    if (selected.size() == 1 && selected.first() != view->currentIndex())
-                        take(selected.first());
-                },
-                Qt::QueuedConnection);
-        });
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
+                     [view, take = std::move(take)] {
+                         QMetaObject::invokeMethod(
+                             view,
+                             [view, take] {
+                                 const QModelIndexList selected =
+                                     view->selectionModel()->selectedRows();
+                                 if (selected.size() == 1 &&
+                                     selected.first().row() != view->currentIndex().row())
+                                     take(selected.first());
+                             },
+                             Qt::QueuedConnection);
+                     });
 }
 
 // Chooses an item of a combo box as a click in its list does: the box shows it, tells its
@@ -237,6 +239,13 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
         auto* button = qobject_cast<QToolButton*>(object);
         if (button && !button->menu())
             return new PostedButton(button);
+    }
+    if (className == QLatin1String("QTableView")) {
+        // The toolkit's table interface serves; a row selected over the bus becomes the current
+        // row, as the arrow keys make it (the search grid's hit to view).
+        auto* table = static_cast<QTableView*>(object);
+        followBusSelection(table, [table](const QModelIndex& row) { table->setCurrentIndex(row); });
+        return nullptr;
     }
     if (className == QLatin1String("QComboBox"))
         return new ComboInterface(static_cast<QComboBox*>(object));

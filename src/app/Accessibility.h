@@ -11,7 +11,8 @@ namespace app {
 // A button pressed over the accessibility bus (a screen reader, a test driver) has its click
 // posted, so the bus call returns at once even when the command opens a modal window; mouse and
 // keyboard keep clicking directly. A combo box is named by its caption and can be opened, moved
-// and chosen over the bus; a picture link is a link with a press action. Installed once per
+// and chosen over the bus; a table's row selected over the bus becomes its current row; a picture
+// link is a link with a press action. Installed once per
 // application; later calls do nothing.
 void installAccessibleInterfaces();
 

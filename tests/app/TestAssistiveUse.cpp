@@ -283,6 +283,11 @@ private Q_SLOTS:
         QCOMPARE(grid->cellAt(1, 0)->tableCellInterface()->rowHeaderCells().value(0)->text(
                      QAccessible::Name),
                  QStringLiteral("ردیف 2"));
+
+        // A hit selected over the bus is the one the view button opens.
+        grid->cellAt(2, 1)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QTRY_COMPARE(child<QTableView>(&dialog, "SMDBGrid1")->currentIndex().row(), 2);
+        QCOMPARE(dialog.searchDataSet().RecNo(), 3);
     }
 
     void busPressReturnsBeforeTheCommandRuns_data()
