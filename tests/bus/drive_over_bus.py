@@ -144,6 +144,7 @@ def drive(pid, term):
         raise Failure("no combo box named قالب منو")
 
     took = press(advanced)
+    print("press of %s returned in %.3f s" % (ADVANCED_SEARCH, took))
     if took > 2.0:
         raise Failure("the press of %s took %.1f s: it waited for the dialog" % (ADVANCED_SEARCH, took))
     edit = wait_for("search dialog's term edit", lambda: find(app, TERM_EDIT, {"text", "entry"}))
