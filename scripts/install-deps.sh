@@ -17,6 +17,7 @@ pkgs=(
   fonts-noto-core fonts-farsiweb fonts-dejavu-core
   poppler-utils
   qt6-pdf-dev
+  lintian desktop-file-utils appstream xdotool dbus at-spi2-core python3-pyatspi
 
 )
 missing=()

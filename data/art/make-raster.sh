@@ -24,3 +24,9 @@ for svg in covers/cover-*.svg; do
   rsvg-convert -w 420 -h 560 "$svg" -o "$tmp/cover.png"
   convert "$tmp/cover.png" -background white -flatten -strip -quality 85 "../demo/Pics/$n.jpg"
 done
+
+# The program's icon for the desktop's icon theme (hicolor), beside the scalable SVG.
+for size in 48 128 256; do
+  rsvg-convert -w "$size" -h "$size" app-icon.svg -o "$tmp/icon.png"
+  convert "$tmp/icon.png" -strip "../desktop/icons/app-icon-$size.png"
+done
