@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Renders the pictures that hold Persian lettering (QtSvg does not shape Arabic script) and the
-# demo archive's covers. Not part of the build: the results are committed. Needs rsvg-convert
-# (librsvg2-bin), ImageMagick's convert, and the fonts fonts-farsiweb and fonts-noto-core.
+# Renders the pictures that hold Persian lettering (QtSvg does not shape Arabic script), the
+# demo archive's covers and the program's icon for the desktop. Not part of the build: the
+# results are committed. Needs rsvg-convert (librsvg2-bin), ImageMagick's convert, and the fonts
+# fonts-farsiweb and fonts-noto-core.
 set -euo pipefail
 cd "$(dirname "$0")"
 tmp=$(mktemp -d)
