@@ -5,10 +5,11 @@
 # then purge it and check that nothing of it is left. Needs root (or sudo without a password)
 # and the packages of scripts/install-deps.sh; the package is purged again however this ends.
 #
-# package-test.sh SOURCE_DIR PACKAGE_BUILD_DIR
+# package-test.sh SOURCE_DIR PACKAGE_BUILD_DIR VERSION
 set -euo pipefail
 src=$1
 build=$2
+version=$3
 here=$(cd "$(dirname "$0")" && pwd)
 skip=77
 package=kavresh
@@ -32,10 +33,17 @@ step() { echo "== $*"; }
 exec 9>/tmp/kavresh-package-test.lock
 flock -w 1800 9 || fail "another package test held the lock for 30 minutes"
 
+# Known to dpkg in any state (a failed install leaves it unpacked or half-configured).
+present() {
+  local state
+  state=$(dpkg-query -W -f='${db:Status-Status}' $package 2>/dev/null) &&
+    [ -n "$state" ] && [ "$state" != not-installed ]
+}
+
 # A marker says the package on this machine was put there by this test (a run killed midway),
 # so it may go; a package installed by someone else is left alone.
 marker=/var/tmp/kavresh-package-test.installed
-if dpkg-query -W -f='${Status}' $package 2>/dev/null | grep -q installed; then
+if present; then
   if [ -e $marker ]; then
     $SUDO dpkg --purge $package >/dev/null
   else
@@ -47,7 +55,7 @@ fi
 tmp=$(mktemp -d)
 cleanup() {
   local status=$?
-  if dpkg-query -W -f='${Status}' $package 2>/dev/null | grep -q installed; then
+  if present; then
     echo "removing $package after a failure" >&2
     $SUDO dpkg --purge $package >/dev/null || status=1
   fi
@@ -73,7 +81,6 @@ dpkg_run() {
 
 step "build the package"
 deb=$(KAVRESH_PACKAGE_BUILD_DIR="$build" timeout 2400 "$src/scripts/build-package.sh" | tail -1)
-version=$(sed -n 's/^project(KavreshReader VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
 [ "$(basename "$deb")" = "${package}_${version}_amd64.deb" ] || fail "package file is $deb"
 dpkg-deb --info "$deb"
 
@@ -87,7 +94,7 @@ done
 grep -q "^Recommends:.*libreoffice-writer" <<<"$control" || fail "Recommends lacks libreoffice-writer"
 
 step "lintian"
-timeout 600 lintian --allow-root --info "$deb" | tee "$tmp/lintian.txt" || true
+timeout 600 lintian --allow-root --info --pedantic --show-overrides "$deb" | tee "$tmp/lintian.txt" || true
 if grep -q '^E:' "$tmp/lintian.txt"; then
   fail "lintian reports errors"
 fi
@@ -144,8 +151,8 @@ timeout 240 xvfb-run -a -s "-screen 0 1600x1000x24" \
 step "purge"
 dpkg_run --purge $package
 $SUDO rm -f $marker
-if dpkg-query -W -f='${Status}' $package 2>/dev/null | grep -q installed; then
-  fail "$package is still installed"
+if present; then
+  fail "$package is still known to dpkg after purging it"
 fi
 left=0
 while read -r path; do
