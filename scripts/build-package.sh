@@ -5,12 +5,13 @@
 #   scripts/build-package.sh -DKAVRESH_ARCHIVE_SOURCE=/path/to/articles -DKAVRESH_COVERS=/path/to/Pics
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${KAVRESH_PACKAGE_BUILD_DIR:-$here/build-package}
+build=$(realpath -m "${KAVRESH_PACKAGE_BUILD_DIR:-$here/build-package}")
 
 # Debian's compiler and linker flags (optimisation, hardening); NDEBUG from the release type.
-cd "$here"
+# Run from the source folder, which they map out of the debugging paths; CMake itself runs
+# here, so relative paths in the arguments mean what they mean to the caller.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-flags() { dpkg-buildflags --get "$1"; }
+flags() { (cd "$here" && dpkg-buildflags --get "$1"); }
 cmake -S "$here" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
