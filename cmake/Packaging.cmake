@@ -1,5 +1,7 @@
 # Installing the reader and packing it as a Debian package (cpack -G DEB, from a release build;
-# scripts/build-package.sh does both).
+# scripts/build-package.sh does both). CPack rather than a debian/ folder: the package comes
+# from the same install rules and options as any build (a publisher's archive is one -D), with
+# no second description of the build to keep in step; dpkg-shlibdeps still finds the libraries.
 #
 # The program folder is installed whole into lib/kavresh: the reader, the archive helper,
 # DB/, Htm/ and Pics/ stay side by side, since the reader finds them beside its own file.
