@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Run inside Xvfb and a session bus: starts /usr/bin/kavresh under a window manager, waits for
-# its main window, checks the window is mapped and fills the screen, reads the catalogue over
-# the accessibility bus and saves a screenshot.
+# its main window, checks the window is mapped and fills the screen, then looks at the catalogue
+# and an article (see-reader.py) and saves a screenshot.
 #
 # installed-window.sh ROWS.jsonl SCREENSHOT.png
 set -euo pipefail
@@ -35,7 +35,7 @@ done
 window=""
 for _ in $(seq 90); do
   for id in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
-    [ "$(xdotool getwindowname "$id")" = "مجله کاورش" ] && window=$id
+    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "مجله کاورش" ] && window=$id
   done
   [ -n "$window" ] && break
   sleep 1
@@ -52,8 +52,10 @@ xwininfo -id "$window" | tee /dev/stderr | awk '
 }
 
 status=0
-timeout 120 /usr/bin/python3 "$here/see-catalogue.py" "$rows" || status=1
-import -window root "$shot" || true
+if ! timeout 200 /usr/bin/python3 "$here/see-reader.py" "$rows" "$shot"; then
+  status=1
+  import -window root "$shot" || true
+fi
 kill -0 "$app" 2>/dev/null || {
   echo "the reader ended by itself" >&2
   status=1

@@ -144,9 +144,9 @@ done
 step "start /usr/bin/kavresh under Xvfb and look at its window"
 echo "$rows" >"$tmp/rows.jsonl"
 shot=$build/installed-screenshot.png
-timeout 240 xvfb-run -a -s "-screen 0 1600x1000x24" \
+timeout 330 xvfb-run -a -s "-screen 0 1600x1000x24" \
   dbus-run-session -- bash "$here/installed-window.sh" "$tmp/rows.jsonl" "$shot" \
-  || fail "the installed reader's window and catalogue were not seen (screenshot: $shot)"
+  || fail "the installed reader's window, catalogue or article were not seen (screenshot: $shot)"
 
 step "purge"
 dpkg_run --purge $package
