@@ -18,6 +18,7 @@ pkgs=(
   poppler-utils
   qt6-pdf-dev
   dbus dbus-daemon at-spi2-core python3-pyatspi
+  lintian desktop-file-utils appstream xdotool
 
 )
 missing=()

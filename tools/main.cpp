@@ -11,6 +11,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kavresh-build-archive"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KAVRESH_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -18,6 +19,7 @@ int main(int argc, char* argv[])
                        "source files. Folders are searched for *.txt files. Nothing is written "
                        "when any source is refused."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("output"),
                                  QStringLiteral("The .mdb file to write."));
     parser.addPositionalArgument(QStringLiteral("sources"),

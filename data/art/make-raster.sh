@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Renders the pictures that hold Persian lettering (QtSvg does not shape Arabic script) and the
-# demo archive's covers. Not part of the build: the results are committed. Needs rsvg-convert
-# (librsvg2-bin), ImageMagick's convert, and the fonts fonts-farsiweb and fonts-noto-core.
+# Renders the pictures that hold Persian lettering (QtSvg does not shape Arabic script), the
+# demo archive's covers and the program's icon for the desktop. Not part of the build: the
+# results are committed. Needs rsvg-convert (librsvg2-bin), ImageMagick's convert, and the fonts
+# fonts-farsiweb and fonts-noto-core.
 set -euo pipefail
 cd "$(dirname "$0")"
 tmp=$(mktemp -d)
@@ -23,4 +24,10 @@ for svg in covers/cover-*.svg; do
   n=${n%.svg}
   rsvg-convert -w 420 -h 560 "$svg" -o "$tmp/cover.png"
   convert "$tmp/cover.png" -background white -flatten -strip -quality 85 "../demo/Pics/$n.jpg"
+done
+
+# The program's icon for the desktop's icon theme (hicolor), beside the scalable SVG.
+for size in 48 128 256; do
+  rsvg-convert -w "$size" -h "$size" app-icon.svg -o "$tmp/icon.png"
+  convert "$tmp/icon.png" -strip "../desktop/icons/app-icon-$size.png"
 done

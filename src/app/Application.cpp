@@ -17,6 +17,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // No display name: the toolkit would append it to every window title, and each window's
     // caption is exactly its own.
     setOrganizationName(QStringLiteral("kavresh"));
+    // The installed menu entry's name, so a desktop matches the window to its entry and icon.
+    setDesktopFileName(QStringLiteral("org.example.kavresh.Reader"));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

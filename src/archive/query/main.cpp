@@ -1,4 +1,4 @@
-// kavresh-query ARCHIVE.mdb "STATEMENT"
+// kavresh-query ARCHIVE.mdb "STATEMENT"   (also --help, --version)
 //
 // Opens an archive through the data-access layer, runs one statement and prints the rows as
 // JSON lines: one object per row, columns by name in result order, NULL as null.
@@ -7,6 +7,7 @@
 #include "archive/Connection.h"
 #include "archive/DataSet.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
@@ -92,20 +93,37 @@ QString findHelper()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        std::fprintf(stderr, "usage: kavresh-query ARCHIVE.mdb \"STATEMENT\"\n");
+    QCoreApplication::setApplicationName(QStringLiteral("kavresh-query"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KAVRESH_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Runs one statement over an archive through the reader's data layer and "
+                       "prints the rows as JSON lines: one object per row, columns by name in "
+                       "result order, NULL as null."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("archive"),
+                                 QStringLiteral("The archive (.mdb file) to read."));
+    parser.addPositionalArgument(QStringLiteral("statement"),
+                                 QStringLiteral("The statement, e.g. \"Select Id From Kavresh\"."));
+    // A statement may start with a dash; after the archive, nothing is an option.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    parser.process(app);
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 2) {
+        std::fputs(qPrintable(parser.helpText()), stderr);
         return 2;
     }
     try {
         archive::Connection connection;
         connection.setHelperPath(findHelper());
         connection.SetConnectionString(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(args[1]));
+            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(positional[0]));
         connection.SetConnected(true);
 
         archive::DataSet result(connection);
-        result.SetCommandText(args[2]);
+        result.SetCommandText(positional[1]);
         result.Open();
         const QStringList names = result.fieldNames();
         std::vector<std::string> keys;
