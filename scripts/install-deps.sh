@@ -13,7 +13,7 @@ pkgs=(
   libbenchmark-dev
   libreoffice-dev libreoffice-writer libreoffice-core
   libx11-dev libxkbfile-dev
-  xvfb xauth imagemagick x11-utils openbox
+  xvfb xauth imagemagick x11-utils x11-xkb-utils openbox
   fonts-noto-core fonts-farsiweb fonts-dejavu-core
   poppler-utils
   qt6-pdf-dev

@@ -1,8 +1,12 @@
 #include "app/KeyboardLayout.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTextEdit>
 #include <QWidget>
 #include <X11/XKBlib.h>
 
@@ -61,12 +65,29 @@ KeyboardLayoutSwitcher::KeyboardLayoutSwitcher(QObject* parent) : QObject(parent
         connect(qApp, &QApplication::focusChanged, this, &KeyboardLayoutSwitcher::focusChanged);
 }
 
+bool KeyboardLayoutSwitcher::switchesToPersian(const QWidget* widget)
+{
+    if (widget == nullptr || !widget->isRightToLeft())
+        return false;
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return !edit->isReadOnly();
+    if (const auto* edit = qobject_cast<const QTextEdit*>(widget))
+        return !edit->isReadOnly();
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(widget))
+        return !edit->isReadOnly();
+    if (const auto* box = qobject_cast<const QComboBox*>(widget))
+        return box->isEditable();
+    return false;
+}
+
 void KeyboardLayoutSwitcher::focusChanged(QWidget* /*old*/, QWidget* now)
 {
-    if (now == nullptr || !now->isRightToLeft())
+    if (!switchesToPersian(now))
         return;
-    if (Display* display = x11Display())
+    if (Display* display = x11Display()) {
         XkbLockGroup(display, XkbUseCoreKbd, static_cast<unsigned>(persianGroup_));
+        XFlush(display); // the toolkit does not flush this connection's requests for us
+    }
 }
 
 } // namespace app

@@ -6,9 +6,9 @@ class QWidget;
 
 namespace app {
 
-// While a right-to-left widget has the focus, the keyboard uses the Persian layout when the
-// user has one configured (on X11, an XKB group whose symbols are "ir"). Entering a
-// left-to-right widget switches nothing. Does nothing where this cannot apply.
+// Entering a control that takes typed text and reads right to left switches the keyboard to the
+// Persian layout when the user has one configured (on X11, an XKB group whose symbols are
+// "ir"). Entering any other control switches nothing. Does nothing where this cannot apply.
 class KeyboardLayoutSwitcher final : public QObject
 {
     Q_OBJECT
@@ -17,6 +17,10 @@ public:
 
     // The XKB group of the Persian layout, or -1 when there is none (or no X11).
     int persianGroup() const { return persianGroup_; }
+
+    // Whether entering the widget switches to Persian. A mirrored control such as the catalogue
+    // tree lays out right to left but takes no text; the font and skin boxes read left to right.
+    static bool switchesToPersian(const QWidget* widget);
 
     // The group index of "ir" in an XKB symbols description such as "pc+us+ir:2+inet(evdev)".
     static int persianGroupFromSymbols(const QString& symbols);

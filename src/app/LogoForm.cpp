@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 namespace app {
 
@@ -40,9 +43,31 @@ void TLogoForm::showAndPaint()
 {
     show();
     raise();
+    // A window manager maps the window in its own time, and painting before that is lost: wait
+    // for the window to be exposed, a second at most, looking at short intervals.
+    if (QWindow* window = windowHandle(); window != nullptr && !window->isExposed()) {
+        QEventLoop loop;
+        const QDeadlineTimer bound(1000);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (window->isExposed() || bound.hasExpired())
+                loop.quit();
+        });
+        poll.start(10);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     repaint();
-    // Paint now: the first show does not return to the event loop until it ends.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TLogoForm::keepPaintedUntil(const QDeadlineTimer& deadline)
+{
+    if (deadline.hasExpired())
+        return;
+    QEventLoop loop;
+    // A precise timer: a coarse one (the default for long ones) may end the pause early.
+    QTimer::singleShot(deadline.remainingTime(), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TLogoForm::mousePressEvent(QMouseEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QWidget>
 
 class QLabel;
@@ -15,8 +16,13 @@ class TLogoForm final : public QWidget
 public:
     explicit TLogoForm(QWidget* parent = nullptr);
 
-    // Shows the splash and paints it at once.
+    // Shows the splash and paints it as soon as the window system has put it on screen (under
+    // a window manager that is later than the show), waiting for that at most a moment.
     void showAndPaint();
+
+    // Keeps the splash painted until the deadline: the start does not return to the event loop
+    // meanwhile, so the splash answers the window system itself. User input waits until after.
+    void keepPaintedUntil(const QDeadlineTimer& deadline);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -21,9 +21,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QElapsedTimer>
-#include <QThread>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -92,6 +89,9 @@ TMainForm::TMainForm(QString programFolder, QWidget* parent)
     ADOConnection1.setHelperPath(programFolder_ + QStringLiteral("kavresh-jet-reader"));
 
     buildWindow();
+    // Only the selection display enables these, while an article node is selected; a start that
+    // fails before it runs leaves them disabled.
+    setArticleGroupsEnabled(false);
     runHandler([this] { FormCreate(); });
 }
 
@@ -117,21 +117,17 @@ void TMainForm::FormCreate()
     WebBrowser1->Navigate(programFolder_ + QStringLiteral("Htm/Paper.htm"));
 }
 
-bool TMainForm::event(QEvent* event)
+void TMainForm::setVisible(bool visible)
 {
-    // The page's web view makes the toolkit re-create the shown window's native window once,
-    // and the window manager then reports the new one as normal: keep the window maximized.
-    if (event->type() == QEvent::WinIdChange && isMaximized()) {
-        keepMaximized_ = true;
-        if (isVisible())
-            QTimer::singleShot(2000, this, [this] { keepMaximized_ = false; });
-    } else if (event->type() == QEvent::WindowStateChange && keepMaximized_ && !isMaximized()) {
-        keepMaximized_ = false;
-        QMetaObject::invokeMethod(
-            this, [this] { setWindowState(windowState() | Qt::WindowMaximized); },
-            Qt::QueuedConnection);
+    // The window starts maximized. The state is given at the first show, not at creation: it
+    // makes the toolkit create the native window, and a native window made before the page's
+    // view is in place is made anew without the state, so that the window manager would map it
+    // at its restored size and maximize it only when asked again.
+    if (visible && !shownBefore_) {
+        shownBefore_ = true;
+        setWindowState(windowState() | Qt::WindowMaximized);
     }
-    return QMainWindow::event(event);
+    QMainWindow::setVisible(visible);
 }
 
 void TMainForm::showEvent(QShowEvent* event)
@@ -139,8 +135,6 @@ void TMainForm::showEvent(QShowEvent* event)
     if (!event->spontaneous())
         runHandler([this] { FormShow(); });
     QMainWindow::showEvent(event);
-    if (keepMaximized_) // the window manager answers within moments of the window appearing
-        QTimer::singleShot(2000, this, [this] { keepMaximized_ = false; });
 }
 
 void TMainForm::FormShow()
@@ -162,10 +156,9 @@ void TMainForm::FormShow()
     ADODataSet_AllMags.SetCommandText(QStringLiteral("Select * From Kavresh "));
     // The splash stays for the catalogue build plus 2000 ms: the fetch of all articles counts
     // towards the pause, so a large archive does not lengthen the wait.
-    QElapsedTimer pause;
-    pause.start();
+    const QDeadlineTimer pause(2000);
     ADODataSet_AllMags.Open();
-    QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, 2000 - pause.elapsed())));
+    LogoForm->keepPaintedUntil(pause);
     delete LogoForm;
 }
 

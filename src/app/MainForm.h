@@ -68,8 +68,9 @@ public:
     bool firstShowPending() const { return FirstShow; }
     bool hookInstalled() const { return HookHandle != nullptr; }
 
+    void setVisible(bool visible) override;
+
 protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -121,7 +122,7 @@ private:
     void placeAtDesktopCentre();
 
     QString programFolder_;
-    bool keepMaximized_ = false;
+    bool shownBefore_ = false;
 
     // Unit-level state.
     bool FirstShow = false;

@@ -115,10 +115,9 @@ void TMainForm::buildWindow()
     skins_->addSkinned(AdvPanel1);
     skins_->select(0);
 
-    // Restored client area 1084 x 562 at the centre of the desktop; shown maximized.
+    // Restored client area 1084 x 562 at the centre of the desktop; shown maximized (setVisible).
     resize(1084, 562);
     placeAtDesktopCentre();
-    setWindowState(Qt::WindowMaximized);
 }
 
 void TMainForm::buildRibbon()

@@ -13,6 +13,18 @@ MessageBox::Presenter& presenter()
     return p;
 }
 
+// The box belongs to the active window. While the splash is up no window is active, and the
+// splash is kept on top: the box then belongs to it, so it stands above it and can be read.
+QWidget* owner()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return window;
+    return nullptr;
+}
+
 void present(MessageBox::Kind kind, const QString& text)
 {
     if (presenter()) {
@@ -20,9 +32,11 @@ void present(MessageBox::Kind kind, const QString& text)
         return;
     }
     QMessageBox box(kind == MessageBox::Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    QStringLiteral("مجله کاورش"), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    QStringLiteral("مجله کاورش"), text, QMessageBox::Ok, owner());
     box.setLayoutDirection(Qt::RightToLeft);
+    if (box.parentWidget() != nullptr &&
+        box.parentWidget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
 }
 

@@ -9,7 +9,8 @@ namespace viewer {
 class Page;
 
 // The web view of the page browser: a private, off-the-record profile that loads nothing from
-// the network, and the page with its policy. No context menu of its own.
+// the network, and the page with its policy. Its context menu holds what fits a read-only page:
+// copy and select all.
 class PageView final : public QWebEngineView
 {
     Q_OBJECT
@@ -18,6 +19,10 @@ public:
     ~PageView() override;
 
     Page* policyPage() const { return page_; }
+
+protected:
+    bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QWebEngineProfile* profile_ = nullptr;

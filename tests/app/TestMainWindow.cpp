@@ -16,15 +16,23 @@
 #include "viewer/PageBrowser.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 
 using app::TMainForm;
 
@@ -85,6 +93,46 @@ bool sameCover(const QLabel* cover, int issue)
     return std::min(apart, 360 - apart) <= 4;
 }
 
+// Counts the events of one type that reach a receiver, after the application's filters.
+struct ArrivalSpy final : QObject
+{
+    ArrivalSpy(QObject* receiver, QEvent::Type type) : receiver_(receiver), type_(type)
+    {
+        receiver_->installEventFilter(this);
+    }
+    ~ArrivalSpy() override
+    {
+        if (receiver_)
+            receiver_->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == type_;
+        return false;
+    }
+    int count = 0;
+
+private:
+    QPointer<QObject> receiver_;
+    QEvent::Type type_;
+};
+
+// Counts the windows of one object name that are shown while it lives.
+struct ShowSpy final : QObject
+{
+    explicit ShowSpy(QString name) : name_(std::move(name)) { qApp->installEventFilter(this); }
+    ~ShowSpy() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        count += event->type() == QEvent::Show && watched->isWidgetType() && watched->objectName() == name_;
+        return false;
+    }
+    int count = 0;
+
+private:
+    QString name_;
+};
+
 } // namespace
 
 class TestMainWindow final : public QObject
@@ -92,6 +140,7 @@ class TestMainWindow final : public QObject
     Q_OBJECT
 
     QStringList messages_;
+    QList<QUrl> openedUrls_;
     std::unique_ptr<ProgramFolder> folder_;
     std::unique_ptr<TMainForm> form_;
 
@@ -100,12 +149,37 @@ class TestMainWindow final : public QObject
     QString pageText(const char* id) { return page()->innerText(QString::fromLatin1(id)).value_or(QStringLiteral("<none>")); }
     QString pageHtml(const char* id) { return page()->innerHtml(QString::fromLatin1(id)).value_or(QStringLiteral("<none>")); }
 
+    // Runs a script in the page's isolated world and waits for its answer.
+    QVariant pageScript(const QString& script)
+    {
+        QVariant answer;
+        bool done = false;
+        page()->view()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                              [&](const QVariant& v) {
+                                                  answer = v;
+                                                  done = true;
+                                              });
+        [&] { QTRY_VERIFY(done); }();
+        return answer;
+    }
+
+    static QMenu* visibleMenu()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible())
+                return menu;
+        return nullptr;
+    }
+
     void select(int id)
     {
         QTreeWidgetItem* node = articleNode(tree(), id);
         QVERIFY(node);
         tree()->setCurrentItem(node);
     }
+
+public Q_SLOTS:
+    void openedUrl(const QUrl& url) { openedUrls_ << url; }
 
 private Q_SLOTS:
     void initTestCase()
@@ -334,15 +408,19 @@ private Q_SLOTS:
     void firstShowRunsOnce()
     {
         const int issues = tree()->topLevelItemCount();
+        const QTreeWidgetItem* firstIssue = tree()->topLevelItem(0);
         select(1);
+        ShowSpy splashes(QStringLiteral("LogoForm"));
         QElapsedTimer timer;
         timer.start();
         form_->hide();
         form_->show();
         QVERIFY(timer.elapsed() < 1500); // no splash pause again
+        QCOMPARE(splashes.count, 0);
+        // The same nodes: the catalogue was not built again.
         QCOMPARE(tree()->topLevelItemCount(), issues);
+        QCOMPARE(tree()->topLevelItem(0), firstIssue);
         QCOMPARE(key(tree()->currentItem()), 1);
-        QVERIFY(!form_->firstShowPending());
     }
 
     void rightButtonFilter_data()
@@ -376,7 +454,63 @@ private Q_SLOTS:
         QMouseEvent event(QEvent::Type(type), QPointF(5, 5), QPointF(5, 5), Qt::MouseButton(button),
                           Qt::MouseButtons(button), Qt::NoModifier);
         QCOMPARE(app::BrowserMouseHook(receiver, &event, view), dropped);
-        QVERIFY(form_->hookInstalled());
+        // Delivered as the toolkit delivers it: the application's filter comes before the
+        // receiver's own, which sees only what passed.
+        ArrivalSpy arrived(receiver, QEvent::Type(type));
+        QApplication::sendEvent(receiver, &event);
+        QCOMPARE(arrived.count, dropped ? 0 : 1);
+    }
+
+    // Right-button presses and releases never reach the page; a context menu asked for from the
+    // keyboard does, and shows only what fits a read-only page.
+    void pageContextMenu()
+    {
+        // A right double-click reaches the page (rightButtonFilter), which may have opened its menu.
+        QTest::qWait(300);
+        while (QMenu* left = visibleMenu())
+            left->close();
+        select(100);
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        form_->focusPage(); // the keyboard's menu is for the page that has the focus
+        QWidget* input = page()->inputWidget();
+        QVERIFY(input);
+        QVERIFY(pageScript(QStringLiteral(
+                    "document.addEventListener('contextmenu', () => document.body.dataset.menus ="
+                    " Number(document.body.dataset.menus || 0) + 1, true);"
+                    "document.addEventListener('mousedown', e => { if (e.button == 2)"
+                    " document.body.dataset.right = 'yes'; }, true); true"))
+                    .toBool());
+        const QString state = QStringLiteral("(document.body.dataset.menus || '0') + ':' + (document.body.dataset.right || 'no')");
+
+        // A right click, and the menu request the toolkit adds to a right press.
+        const QPoint at(40, 40);
+        QTest::mouseClick(input, Qt::RightButton, {}, at);
+        QContextMenuEvent mouseRequest(QContextMenuEvent::Mouse, at, input->mapToGlobal(at));
+        QApplication::sendEvent(input, &mouseRequest);
+        QTest::qWait(500);
+        QCOMPARE(pageScript(state).toString(), QStringLiteral("0:no"));
+        QVERIFY(!visibleMenu());
+
+        // The menu key: the toolkit asks for a menu, then the key goes to the page.
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, at, input->mapToGlobal(at));
+        QApplication::sendEvent(input, &request);
+        QVERIFY(!visibleMenu());
+        QTest::keyClick(input, Qt::Key_Menu);
+        QTRY_COMPARE(pageScript(state).toString(), QStringLiteral("1:no"));
+        QTRY_VERIFY(visibleMenu());
+        QStringList entries;
+        for (QAction* action : visibleMenu()->actions())
+            entries << action->text();
+        QCOMPARE(entries, (QStringList{QStringLiteral("کپی"), QStringLiteral("انتخاب همه")}));
+        visibleMenu()->close();
+        QTRY_VERIFY(!visibleMenu());
+
+        QTest::keyClick(input, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_COMPARE(pageScript(state).toString(), QStringLiteral("2:no"));
+        QTRY_VERIFY(visibleMenu());
+        visibleMenu()->close();
+        QTRY_VERIFY(!visibleMenu());
     }
 
     void keyboardLayoutSymbols_data()
@@ -502,8 +636,21 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(messages_.size(), 1); // the first show does nothing
         QCOMPARE(form.findChild<QTreeWidget*>(QStringLiteral("JvTreeView1"))->topLevelItemCount(), 0);
-        QVERIFY(!form.hookInstalled());
-        QVERIFY(!form.findChild<viewer::PageBrowser*>(QStringLiteral("WebBrowser1"))->isVisible());
+        auto* browser = form.findChild<viewer::PageBrowser*>(QStringLiteral("WebBrowser1"));
+        QVERIFY(!browser->isVisible());
+        // No article can be selected: the article groups stay disabled, the others work.
+        const QList<std::pair<const char*, bool>> groups = {
+            {"AdvToolBar_Font", false}, {"AdvToolBar_MSearch", false}, {"AdvToolBar_Print", false},
+            {"AdvToolBar1", true},      {"AdvToolBar_FView", true},    {"AdvToolBar_Appearance", true},
+            {"AdvToolBar2", true}};
+        for (const auto& [name, enabled] : groups)
+            QVERIFY2(child<QWidget>(&form, name)->isEnabled() == enabled, name);
+        // Nothing installed: a right press over this window's page goes on to it.
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        ArrivalSpy arrived(browser->view(), QEvent::MouseButtonPress);
+        QApplication::sendEvent(browser->view(), &press);
+        QCOMPARE(arrived.count, 1);
     }
 
     void emptyArchiveAndLateFirstIssue()
@@ -572,9 +719,23 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         QCOMPARE(about.size(), QSize(507, 216));
         QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
-        // A picture keeps the box open (the site opens in the desktop's browser).
-        QTest::mousePress(about.image1(), Qt::LeftButton);
-        QVERIFY(about.isVisible());
+        // A picture opens its site on release and keeps the box open.
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openedUrl");
+        const struct
+        {
+            QLabel* picture;
+            const char* site;
+        } pictures[] = {{about.image1(), app::TAboutForm::PeriodicalSite},
+                        {about.image2(), app::TAboutForm::PublisherSite}};
+        for (const auto& [picture, site] : pictures) {
+            openedUrls_.clear();
+            QTest::mousePress(picture, Qt::LeftButton);
+            QVERIFY(openedUrls_.isEmpty());
+            QTest::mouseRelease(picture, Qt::LeftButton);
+            QCOMPARE(openedUrls_, QList<QUrl>{QUrl(QString::fromLatin1(site))});
+            QVERIFY(about.isVisible());
+        }
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(20, 20));
         QVERIFY(!about.isVisible());
     }
