@@ -84,10 +84,8 @@ void KeyboardLayoutSwitcher::focusChanged(QWidget* /*old*/, QWidget* now)
 {
     if (!switchesToPersian(now))
         return;
-    if (Display* display = x11Display()) {
+    if (Display* display = x11Display())
         XkbLockGroup(display, XkbUseCoreKbd, static_cast<unsigned>(persianGroup_));
-        XFlush(display); // the toolkit does not flush this connection's requests for us
-    }
 }
 
 } // namespace app
