@@ -65,8 +65,6 @@ public:
     void setAboutDialog(QWidget* dialog) { AboutForm = dialog; }
 
     const QString& currentMatnHtml() const { return CurrentMatnHtml; }
-    bool firstShowPending() const { return FirstShow; }
-    bool hookInstalled() const { return HookHandle != nullptr; }
 
     void setVisible(bool visible) override;
 

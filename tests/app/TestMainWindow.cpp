@@ -535,6 +535,7 @@ private Q_SLOTS:
         auto* toggle = child<QToolButton>(form_.get(), "AdvGlowButton1");
         const qint64 maximizedIcon = toggle->icon().cacheKey();
         select(100);
+        ShowSpy splashes(QStringLiteral("LogoForm"));
         toggle->click();
         QTRY_VERIFY(!form_->isMaximized());
         QVERIFY(toggle->icon().cacheKey() != maximizedIcon);
@@ -549,7 +550,7 @@ private Q_SLOTS:
         QCOMPARE(toggle->icon().cacheKey(), maximizedIcon);
         toggle->click();
         QTRY_VERIFY(form_->isMaximized());
-        QVERIFY(!form_->firstShowPending());
+        QCOMPARE(splashes.count, 0); // the first-show work does not run again
         QVERIFY(messages_.isEmpty());
     }
 

@@ -32,6 +32,13 @@ std::vector<tools::ArticleRow> rows()
                     QStringLiteral("متن مقاله"))};
 }
 
+QElapsedTimer startedClock()
+{
+    QElapsedTimer clock;
+    clock.start();
+    return clock;
+}
+
 struct Sample
 {
     qint64 at;
@@ -40,14 +47,16 @@ struct Sample
 
 // Reads the splash's area of the screen every few milliseconds from a thread of its own, since
 // the start does not return to the event loop while the splash is up. Once, it covers the area
-// for a moment: the splash must then paint itself again.
+// for a moment: the splash must then paint itself again. Then it clicks the picture, which
+// closes the splash only once the start has ended and takes input again.
 class SplashWatch final
 {
 public:
-    SplashWatch(const QString& display, const QRect& area, const QImage& picture, qint64 coverAt)
-        : thread_([=, this] {
+    SplashWatch(const QString& display, const QRect& area, const QImage& picture, qint64 coverAt,
+                const QPoint& clickAt)
+        : clock_(startedClock()), thread_([=, this] {
               XConnection x(display);
-              bool covered = false;
+              bool covered = false, clicked = false;
               while (!stop_) {
                   const qint64 now = clock_.elapsed();
                   if (!covered && now >= coverAt) {
@@ -57,12 +66,16 @@ public:
                       coverEnd_ = clock_.elapsed();
                       continue;
                   }
+                  if (covered && !clicked && now >= coverEnd_ + 300) {
+                      clicked = true;
+                      x.click(clickAt);
+                      clickedAt_ = clock_.elapsed();
+                  }
                   samples_.push_back({now, opaqueMatch(picture, x.grab(area))});
                   std::this_thread::sleep_for(std::chrono::milliseconds(25));
               }
           })
     {
-        clock_.start();
     }
     ~SplashWatch() { finish(); }
 
@@ -76,12 +89,14 @@ public:
     const std::vector<Sample>& samples() const { return samples_; }
     qint64 coverStart() const { return coverStart_; }
     qint64 coverEnd() const { return coverEnd_; }
+    qint64 clickedAt() const { return clickedAt_; }
 
 private:
     QElapsedTimer clock_;
     std::atomic<bool> stop_{false};
     std::atomic<qint64> coverStart_{-1};
     std::atomic<qint64> coverEnd_{-1};
+    std::atomic<qint64> clickedAt_{-1};
     std::vector<Sample> samples_;
     std::thread thread_;
 };
@@ -143,15 +158,21 @@ private Q_SLOTS:
         const QImage picture(QStringLiteral(":/art/splash.png"));
         QVERIFY(!picture.isNull());
         const QRect area(app::desktopCentre(picture.size()), picture.size());
-        constexpr qint64 coverAt = 1200;
-        SplashWatch watch(server_.display(), area, picture, coverAt);
+        constexpr qint64 coverAt = 1000;
+        // A point of the frame's left edge, where the picture is drawn (white lets clicks through).
+        QPoint onPicture(0, picture.height() / 2);
+        while (onPicture.x() < picture.width() && (picture.pixel(onPicture) & 0xffffff) == 0xffffff)
+            onPicture.rx() += 1;
+        onPicture.rx() += 3;
+        SplashWatch watch(server_.display(), area, picture, coverAt, area.topLeft() + onPicture);
         const qint64 shown = watch.elapsed();
         form.show(); // the first show: splash, catalogue, pause
         const qint64 ended = watch.elapsed();
         watch.finish();
         QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(u'\n')));
         QVERIFY2(ended - shown >= 2000, qPrintable(QString::number(ended - shown)));
-        QVERIFY(watch.coverStart() >= 0 && watch.coverEnd() < ended - 400);
+        QVERIFY(watch.coverStart() >= 0 && watch.clickedAt() >= 0 &&
+                watch.clickedAt() < ended - 200);
 
         const auto& samples = watch.samples();
         const QString seen = describe(samples);

@@ -178,6 +178,40 @@ void XConnection::cover(const QRect& rect, int milliseconds) const
     XSync(display_, False);
 }
 
+void XConnection::click(const QPoint& point) const
+{
+    const Window root = DefaultRootWindow(display_);
+    Window target = root;
+    int x = point.x(), y = point.y();
+    for (;;) { // down to the innermost window under the point
+        Window child = None;
+        int cx = 0, cy = 0;
+        if (!XTranslateCoordinates(display_, root, target, point.x(), point.y(), &cx, &cy,
+                                   &child) ||
+            child == None)
+            break;
+        target = child;
+        XTranslateCoordinates(display_, root, target, point.x(), point.y(), &x, &y, &child);
+    }
+    for (const int type : {ButtonPress, ButtonRelease}) {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.display = display_;
+        event.xbutton.window = target;
+        event.xbutton.root = root;
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.x_root = point.x();
+        event.xbutton.y_root = point.y();
+        event.xbutton.button = Button1;
+        event.xbutton.same_screen = True;
+        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        XSendEvent(display_, target, True,
+                   type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
+    XSync(display_, False);
+}
+
 double opaqueMatch(const QImage& picture, const QImage& screen)
 {
     if (screen.size() != picture.size())

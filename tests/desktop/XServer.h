@@ -51,6 +51,8 @@ public:
     // Maps a plain window over the rectangle for a moment, then takes it away: what lay below
     // must then paint itself again.
     void cover(const QRect& rect, int milliseconds) const;
+    // A left click at the point, sent to the window there as a mouse would.
+    void click(const QPoint& point) const;
 
 private:
     Display* display_ = nullptr;
