@@ -112,8 +112,35 @@ bool XServer::setWindowManager(bool running)
     wm_.setStandardOutputFile(QProcess::nullDevice());
     wm_.setStandardErrorFile(QProcess::nullDevice());
     wm_.start();
-    return wm_.waitForStarted(10000) &&
-           waitFor([this] { return windowManagerPresent(display_); }, 10000);
+    if (!wm_.waitForStarted(10000) ||
+        !waitFor([this] { return windowManagerPresent(display_); }, 10000))
+        return false;
+    // It announces itself before it manages windows: wait until it frames a window of ours,
+    // mapping it anew now and then, since a map in the moment before it took over goes unseen.
+    Display* display = XOpenDisplay(display_.toLatin1().constData());
+    if (display == nullptr)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+    const auto framed = [&] {
+        Window parentOf = None, rootOf = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        XQueryTree(display, probe, &rootOf, &parentOf, &children, &count);
+        if (children != nullptr)
+            XFree(children);
+        return parentOf != root;
+    };
+    bool managed = false;
+    for (int attempt = 0; attempt < 20 && !managed; ++attempt) {
+        XUnmapWindow(display, probe);
+        XMapWindow(display, probe);
+        XSync(display, False);
+        managed = waitFor(framed, 500);
+    }
+    XDestroyWindow(display, probe);
+    XCloseDisplay(display);
+    return managed;
 }
 
 bool XServer::setLayouts(const QString& layouts)

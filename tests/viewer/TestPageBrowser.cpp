@@ -5,6 +5,7 @@
 #include "viewer/ReadingFont.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMenu>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -122,7 +124,7 @@ private Q_SLOTS:
     void timeLimits();
     void focusNeedsAVisiblePage();
     void clickedLinkOpensOutside();
-    void noContextMenu();
+    void contextMenuFitsAReadOnlyPage();
     void recoversFromARendererCrash();
     void printsToPdfWithText();
     void printsIntoPreview();
@@ -679,19 +681,30 @@ void TestPageBrowser::clickedLinkOpensOutside()
     QCOMPARE(*browser_->innerText("Title"), "stays");
 }
 
-void TestPageBrowser::noContextMenu()
+void TestPageBrowser::contextMenuFitsAReadOnlyPage()
 {
     QTRY_VERIFY(browser_->inputWidget());
-    QTest::mouseClick(browser_->inputWidget(), Qt::RightButton, {}, QPoint(100, 100));
+    QWidget* input = browser_->inputWidget();
+    const QPoint at(100, 100);
+    // The toolkit's own requests (after a right press, for the menu key) pass the page by: the
+    // menu is the page's to ask for.
+    for (const auto reason : {QContextMenuEvent::Mouse, QContextMenuEvent::Keyboard}) {
+        QContextMenuEvent request(reason, at, input->mapToGlobal(at));
+        QApplication::sendEvent(input, &request);
+    }
     settle(500);
     QVERIFY(!QApplication::activePopupWidget());
 
-    // With the view's default policy the same click does open a menu: the check can fail.
-    browser_->view()->setContextMenuPolicy(Qt::DefaultContextMenu);
-    QTest::mouseClick(browser_->inputWidget(), Qt::RightButton, {}, QPoint(100, 100));
+    // A right click that reaches the page (the application keeps them away; the menu key does
+    // reach it) opens the page's menu: copy and select all, no navigation, no page source.
+    QTest::mouseClick(input, Qt::RightButton, {}, at);
     QTRY_VERIFY(QApplication::activePopupWidget());
-    QApplication::activePopupWidget()->close();
-    browser_->view()->setContextMenuPolicy(Qt::NoContextMenu);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QWebEngineView* view = browser_->view();
+    QCOMPARE(menu->actions(), (QList<QAction*>{view->pageAction(QWebEnginePage::Copy),
+                                               view->pageAction(QWebEnginePage::SelectAll)}));
+    menu->close();
 }
 
 void TestPageBrowser::recoversFromARendererCrash()
