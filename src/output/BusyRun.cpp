@@ -1,64 +1,202 @@
 #include "output/BusyRun.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QCursor>
+#include <QDialog>
+#include <QEvent>
 #include <QEventLoop>
-#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QThread>
+#include <QTimer>
+#include <condition_variable>
 #include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace output {
 
 namespace {
 
+// What the worker and the waiting caller share; the worker keeps it alive after the caller has
+// stopped waiting.
+struct Job
+{
+    std::function<void(const std::atomic<bool>&)> work;
+    std::atomic<bool> stopped{false};
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false; // under mutex
+    std::exception_ptr failure;
+    QEventLoop* loop = nullptr; // GUI thread only
+};
+
 class BusyCursor final
 {
 public:
-    BusyCursor() : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (shown_)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
-    }
-    ~BusyCursor()
-    {
-        if (shown_)
-            QGuiApplication::restoreOverrideCursor();
-    }
+    BusyCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor)); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Holds mouse and keys back from every window but the one offering to stop, so that no other
+// command starts meanwhile; paint and close events still pass, unlike in a loop that excludes
+// all user input (a window manager's close counts as input there).
+class InputHold final : public QObject
+{
+public:
+    InputHold() { qApp->installEventFilter(this); }
+    ~InputHold() override { qApp->removeEventFilter(this); }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+    void allow(QWidget* window) { allowed_ = window; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!isUserInput(event->type()))
+            return false;
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && allowed_ && (widget == allowed_ || allowed_->isAncestorOf(widget)))
+            return false;
+        if (event->type() == QEvent::ShortcutOverride)
+            event->accept(); // taken: no shortcut fires
+        return true;
+    }
 
 private:
-    bool shown_;
+    QPointer<QWidget> allowed_;
+};
+
+// The window that offers to stop waiting; closing it stops too.
+class StopOffer final : public QDialog
+{
+public:
+    StopOffer(const QString& text, QWidget* parent) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("BusyWaitWindow"));
+        setWindowTitle(QStringLiteral("در انتظار"));
+        setLayoutDirection(Qt::RightToLeft);
+        // Closing the main window must still end the program while this shows.
+        setAttribute(Qt::WA_QuitOnClose, false);
+        auto* layout = new QHBoxLayout(this);
+        auto* label = new QLabel(text, this);
+        label->setTextFormat(Qt::PlainText);
+        layout->addWidget(label);
+        auto* stop = new QPushButton(QStringLiteral("توقف انتظار"), this);
+        stop->setObjectName(QStringLiteral("StopWaiting"));
+        layout->addWidget(stop);
+        connect(stop, &QPushButton::clicked, this, &QDialog::reject);
+    }
 };
 
 } // namespace
 
-void runBusy(const std::function<void()>& work)
+BusyOutcome runBusy(const std::function<void(const std::atomic<bool>& stopped)>& work,
+                    const BusyOptions& options)
 {
-    const QCoreApplication* app = QCoreApplication::instance();
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app || QThread::currentThread() != app->thread()) {
-        work();
-        return;
+        const std::atomic<bool> never{false};
+        work(never);
+        return BusyOutcome::Done;
     }
-    std::exception_ptr failure;
-    const std::unique_ptr<QThread> worker(QThread::create([&] {
+
+    const auto job = std::make_shared<Job>();
+    job->work = work;
+    std::thread([job] {
         try {
-            work();
+            job->work(job->stopped);
         } catch (...) {
-            failure = std::current_exception();
+            job->failure = std::current_exception();
         }
-    }));
-    QEventLoop loop;
-    // Queued to this thread: a quit sent before exec() starts still ends the loop.
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit,
-                     Qt::QueuedConnection);
-    const BusyCursor cursor;
-    worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    if (failure)
-        std::rethrow_exception(failure);
+        {
+            const std::lock_guard lock(job->mutex);
+            job->done = true;
+        }
+        job->ended.notify_all();
+        if (auto* instance = QCoreApplication::instance(); instance && !job->stopped)
+            QMetaObject::invokeMethod(
+                instance,
+                [job] {
+                    if (job->loop)
+                        job->loop->quit();
+                },
+                Qt::QueuedConnection);
+    }).detach();
+
+    const auto isDone = [&job] {
+        const std::lock_guard lock(job->mutex);
+        return job->done;
+    };
+
+    bool stoppedByReader = false;
+    {
+        const BusyCursor cursor;
+        InputHold hold;
+        QEventLoop loop;
+        std::unique_ptr<StopOffer> offer;
+        QTimer offerTimer;
+        offerTimer.setSingleShot(true);
+        QObject::connect(&offerTimer, &QTimer::timeout, &loop, [&] {
+            offer = std::make_unique<StopOffer>(options.waitingText, QApplication::activeWindow());
+            QObject::connect(offer.get(), &QDialog::rejected, &loop, [&] {
+                stoppedByReader = true;
+                loop.quit();
+            });
+            hold.allow(offer.get());
+            offer->show();
+            offer->raise();
+        });
+        offerTimer.start(options.offerAfter);
+        job->loop = &loop;
+        if (!isDone())
+            loop.exec();
+        job->loop = nullptr;
+    }
+
+    if (isDone()) {
+        if (job->failure)
+            std::rethrow_exception(job->failure);
+        return BusyOutcome::Done;
+    }
+    job->stopped = true;
+    if (options.abandon)
+        options.abandon();
+    std::unique_lock lock(job->mutex);
+    job->ended.wait_for(lock, options.settle, [&job] { return job->done; });
+    return stoppedByReader ? BusyOutcome::Stopped : BusyOutcome::Quitting;
 }
 
 } // namespace output

@@ -57,7 +57,12 @@ private:
     std::atomic<bool> alive_{true};
 };
 
-UnoBridge::UnoBridge(const QString& pipeName)
+UnoBridge::UnoBridge(const QString& pipeName) : UnoBridge(pipeName, Deferred{})
+{
+    askContext();
+}
+
+UnoBridge::UnoBridge(const QString& pipeName, Deferred)
 {
     const auto local = localUnoContext();
     const auto connection =
@@ -68,21 +73,31 @@ UnoBridge::UnoBridge(const QString& pipeName)
     listener_ = new BridgeListener;
     bridge_->addEventListener(Reference<css::lang::XEventListener>(
         static_cast<cppu::OWeakObject*>(listener_.get()), UNO_QUERY));
+}
+
+void UnoBridge::askContext()
+{
+    const Reference<css::bridge::XBridge> bridge(bridge_, UNO_QUERY_THROW);
     remote_.set(bridge->getInstance("StarOffice.ComponentContext"), UNO_QUERY);
     if (!remote_.is()) {
-        bridge_->dispose();
+        dispose();
         throw css::connection::NoConnectException("the office offers no component context");
+    }
+}
+
+void UnoBridge::dispose()
+{
+    try {
+        bridge_->dispose();
+    } catch (const css::uno::Exception&) {
+        // Already gone with the office; nothing is left to release.
     }
 }
 
 UnoBridge::~UnoBridge()
 {
     remote_.clear();
-    try {
-        bridge_->dispose();
-    } catch (const css::uno::Exception&) {
-        // Already gone with the office; nothing is left to release.
-    }
+    dispose();
 }
 
 bool UnoBridge::isAlive() const

@@ -39,9 +39,16 @@ class BridgeListener;
 class UnoBridge final
 {
 public:
+    struct Deferred
+    {
+    };
+
     // Raises css::connection::NoConnectException when nothing listens on the pipe, and
     // other UNO exceptions as they come.
     explicit UnoBridge(const QString& pipeName);
+    // Connects and makes the bridge but does not ask the office anything yet: askContext
+    // then blocks until the office answers, and another thread may dispose meanwhile.
+    UnoBridge(const QString& pipeName, Deferred);
     ~UnoBridge();
     UnoBridge(const UnoBridge&) = delete;
     UnoBridge& operator=(const UnoBridge&) = delete;
@@ -51,8 +58,12 @@ public:
     {
         return remote_;
     }
+    // Asks the office for its component context.
+    void askContext();
     // False once the bridge is gone, e.g. because the office quit or crashed.
     bool isAlive() const;
+    // Ends the link from any thread; a call blocked in it raises DisposedException.
+    void dispose();
 
 private:
     css::uno::Reference<css::lang::XComponent> bridge_;

@@ -29,7 +29,7 @@ using css::uno::UNO_QUERY_THROW;
 
 struct UnoWordProcessor::Link
 {
-    explicit Link(const QString& pipeName) : bridge(pipeName) {}
+    explicit Link(const QString& pipeName) : bridge(pipeName, UnoBridge::Deferred{}) {}
 
     // Declared first so that it is released last: the references below go through it.
     UnoBridge bridge;
@@ -119,29 +119,40 @@ UnoWordProcessor::~UnoWordProcessor()
     Disconnect();
 }
 
-UnoWordProcessor::Link& UnoWordProcessor::link() const
+std::shared_ptr<UnoWordProcessor::Link> UnoWordProcessor::link() const
 {
-    if (!isConnected())
+    const std::lock_guard lock(mutex_);
+    if (!link_ || !link_->bridge.isAlive())
         throw WordProcessorError(QStringLiteral("Not connected to LibreOffice"));
-    return *link_;
+    return link_;
 }
 
-UnoWordProcessor::Link& UnoWordProcessor::attachedLink() const
+std::shared_ptr<UnoWordProcessor::Link> UnoWordProcessor::attachedLink() const
 {
-    Link& l = link();
-    if (!l.document.is())
+    auto l = link();
+    if (!l->document.is())
         throw WordProcessorError(QStringLiteral("LibreOffice Writer has no attached document"));
     return l;
+}
+
+void UnoWordProcessor::checkNotAbandoned(unsigned generation) const
+{
+    if (generation_ != generation)
+        throw WordProcessorError(QStringLiteral("Stopped waiting for LibreOffice"));
 }
 
 void UnoWordProcessor::Connect()
 {
     if (isConnected())
         return;
-    link_.reset();
-    const auto attach = [this]() -> std::unique_ptr<Link> {
+    const unsigned generation = generation_;
+    {
+        const std::lock_guard lock(mutex_);
+        link_.reset();
+    }
+    const auto attach = [this]() -> std::shared_ptr<Link> {
         try {
-            return std::make_unique<Link>(options_.pipeName);
+            return std::make_shared<Link>(options_.pipeName);
         } catch (const css::connection::NoConnectException&) {
             return nullptr;
         }
@@ -152,6 +163,7 @@ void UnoWordProcessor::Connect()
                                   options_.extraArguments);
         const auto deadline = std::chrono::steady_clock::now() + options_.startTimeout;
         while (!link) {
+            checkNotAbandoned(generation);
             if (std::chrono::steady_clock::now() >= deadline)
                 throw WordProcessorError(
                     QStringLiteral("LibreOffice did not answer within %1 s")
@@ -160,22 +172,35 @@ void UnoWordProcessor::Connect()
             link = guarded(QStringLiteral("Could not connect to LibreOffice"), attach);
         }
     }
-    guarded(QStringLiteral("Could not connect to LibreOffice"),
-            [&] { link->desktop = css::frame::Desktop::create(link->bridge.remoteContext()); });
+    {
+        // From here on an office that stops answering can be let go by abandonLink.
+        const std::lock_guard lock(mutex_);
+        checkNotAbandoned(generation);
+        pending_ = link;
+    }
+    guarded(QStringLiteral("Could not connect to LibreOffice"), [&] {
+        link->bridge.askContext();
+        link->desktop = css::frame::Desktop::create(link->bridge.remoteContext());
+    });
+    const std::lock_guard lock(mutex_);
+    if (pending_ == link)
+        pending_.reset();
+    checkNotAbandoned(generation);
     link_ = std::move(link);
 }
 
 bool UnoWordProcessor::isConnected() const
 {
+    const std::lock_guard lock(mutex_);
     return link_ && link_->bridge.isAlive();
 }
 
 void UnoWordProcessor::setVisible(bool visible)
 {
-    Link& l = link();
+    const auto l = link();
     visible_ = visible;
     guarded(QStringLiteral("LibreOffice could not show its window"), [&] {
-        const auto frame = l.added.is() ? frameOf(l.added) : l.desktop->getCurrentFrame();
+        const auto frame = l->added.is() ? frameOf(l->added) : l->desktop->getCurrentFrame();
         if (frame.is())
             showFrame(frame, visible);
     });
@@ -183,13 +208,13 @@ void UnoWordProcessor::setVisible(bool visible)
 
 void UnoWordProcessor::addDocument()
 {
-    Link& l = link();
+    const auto l = link();
     const auto component =
         guarded(QStringLiteral("LibreOffice Writer could not make a new document"), [&] {
             css::beans::PropertyValue hidden;
             hidden.Name = "Hidden";
             hidden.Value <<= !visible_;
-            return l.desktop->loadComponentFromURL(
+            return l->desktop->loadComponentFromURL(
                 "private:factory/swriter", "_blank", 0,
                 css::uno::Sequence<css::beans::PropertyValue>(&hidden, 1));
         });
@@ -205,16 +230,16 @@ void UnoWordProcessor::addDocument()
                 frame->activate();
         }
     });
-    l.added = model;
+    l->added = model;
 }
 
 void UnoWordProcessor::setCaption(const QString& caption)
 {
-    Link& l = link();
+    const auto l = link();
     guarded(QStringLiteral("LibreOffice could not set its window title"), [&] {
         // On the frame the title is the window's whole title; on the model it would get
         // the application's name appended.
-        const auto frame = l.added.is() ? frameOf(l.added) : l.desktop->getCurrentFrame();
+        const auto frame = l->added.is() ? frameOf(l->added) : l->desktop->getCurrentFrame();
         const Reference<css::frame::XTitle> title(frame, UNO_QUERY);
         if (!title.is())
             throw WordProcessorError(
@@ -225,26 +250,26 @@ void UnoWordProcessor::setCaption(const QString& caption)
 
 void UnoWordProcessor::connectActiveDocument()
 {
-    Link& l = link();
+    const auto l = link();
     guarded(QStringLiteral("LibreOffice Writer could not attach the active document"), [&] {
         // The document this link added is the active one; asking the desktop instead could
         // pick another window the reader clicked meanwhile.
-        Reference<css::frame::XModel> active = l.added;
+        Reference<css::frame::XModel> active = l->added;
         if (!active.is())
-            active.set(l.desktop->getCurrentComponent(), UNO_QUERY);
+            active.set(l->desktop->getCurrentComponent(), UNO_QUERY);
         const Reference<css::text::XTextViewCursorSupplier> text(
             active.is() ? active->getCurrentController() : nullptr, UNO_QUERY);
         if (!text.is())
             throw WordProcessorError(QStringLiteral("LibreOffice Writer has no active document"));
-        l.document = active;
+        l->document = active;
     });
 }
 
 void UnoWordProcessor::setSelectionText(const QString& text)
 {
-    Link& l = attachedLink();
+    const auto l = attachedLink();
     guarded(QStringLiteral("LibreOffice Writer could not insert the text"), [&] {
-        const auto cursor = viewCursorOf(l.document);
+        const auto cursor = viewCursorOf(l->document);
         const Reference<css::text::XTextRange> selection(cursor, UNO_QUERY_THROW);
         cursor->getText()->insertString(selection, toOUString(asParagraphs(text)), true);
     });
@@ -252,26 +277,50 @@ void UnoWordProcessor::setSelectionText(const QString& text)
 
 void UnoWordProcessor::setSelectionFontName(const QString& family)
 {
-    Link& l = attachedLink();
+    const auto l = attachedLink();
     // No family chosen: the text keeps the document's default font rather than a nameless one.
     if (family.isEmpty())
         return;
     guarded(QStringLiteral("LibreOffice Writer could not set the font \"%1\"").arg(family), [&] {
-        setCharProperties(l.document, "CharFontName", css::uno::Any(toOUString(family)));
+        setCharProperties(l->document, "CharFontName", css::uno::Any(toOUString(family)));
     });
 }
 
 void UnoWordProcessor::setSelectionFontSize(float size)
 {
-    Link& l = attachedLink();
+    const auto l = attachedLink();
     guarded(QStringLiteral("LibreOffice Writer could not set the font size %1").arg(size),
-            [&] { setCharProperties(l.document, "CharHeight", css::uno::Any(size)); });
+            [&] { setCharProperties(l->document, "CharHeight", css::uno::Any(size)); });
 }
 
 void UnoWordProcessor::Disconnect()
 {
     // Releases our references and the bridge; the office goes on with its documents.
-    link_.reset();
+    std::shared_ptr<Link> released;
+    {
+        const std::lock_guard lock(mutex_);
+        released = std::move(link_);
+    }
+}
+
+void UnoWordProcessor::abandonLink()
+{
+    std::shared_ptr<Link> current;
+    std::shared_ptr<Link> pending;
+    {
+        const std::lock_guard lock(mutex_);
+        ++generation_;
+        current = std::move(link_);
+        pending = std::move(pending_);
+    }
+    // Disposing wakes a call blocked on the office with an error. It is done on a thread of
+    // its own: it must not hold up the caller, whatever state the office is in.
+    std::thread([current = std::move(current), pending = std::move(pending)] {
+        if (pending)
+            pending->bridge.dispose();
+        if (current)
+            current->bridge.dispose();
+    }).detach();
 }
 
 } // namespace output

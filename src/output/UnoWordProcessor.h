@@ -3,8 +3,10 @@
 #include "output/WordProcessor.h"
 
 #include <QStringList>
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 
 namespace output {
 
@@ -23,7 +25,8 @@ struct UnoWordProcessorOptions
 
 // The word processor: LibreOffice Writer driven over UNO. Connecting attaches to the office
 // that listens on the pipe, or starts one that does. Disconnecting releases the link and
-// never ends the office. The operations may be called from any one thread at a time.
+// never ends the office. The operations may be called from any one thread at a time;
+// abandonLink may be called from another thread while one of them is blocked.
 class UnoWordProcessor final : public WordProcessor
 {
 public:
@@ -42,6 +45,7 @@ public:
     void setSelectionFontName(const QString& family) override;
     void setSelectionFontSize(float size) override;
     void Disconnect() override;
+    void abandonLink() override;
 
     const UnoWordProcessorOptions& options() const { return options_; }
     // The launcher's process id of the office this object started last; 0 when none.
@@ -49,14 +53,21 @@ public:
 
 private:
     struct Link;
-    Link& link() const;
+    // Each operation holds the link it works on, so that abandoning it cannot pull it away
+    // under a blocked call.
+    std::shared_ptr<Link> link() const;
     // The link with a document attached.
-    Link& attachedLink() const;
+    std::shared_ptr<Link> attachedLink() const;
+    // Raises an error when the link was abandoned since `generation` was read.
+    void checkNotAbandoned(unsigned generation) const;
 
-    UnoWordProcessorOptions options_;
-    std::unique_ptr<Link> link_;
-    bool visible_ = false;
-    qint64 startedPid_ = 0;
+    const UnoWordProcessorOptions options_;
+    mutable std::mutex mutex_;
+    std::shared_ptr<Link> link_;    // under mutex_
+    std::shared_ptr<Link> pending_; // the link Connect is making, under mutex_
+    std::atomic<unsigned> generation_{0};
+    std::atomic<bool> visible_{false};
+    std::atomic<qint64> startedPid_{0};
 };
 
 } // namespace output

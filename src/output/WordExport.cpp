@@ -2,6 +2,7 @@
 
 #include "output/BusyRun.h"
 #include "output/WordProcessor.h"
+#include "output/WordProcessorError.h"
 #include "viewer/PageBrowser.h"
 #include "viewer/StrToInt.h"
 
@@ -19,20 +20,45 @@ QString mainBodyText(viewer::PageBrowser& page)
 
 void sendToWordProcessor(WordProcessor& wordProcessor, const ExportInput& input)
 {
-    // The page lives on the GUI thread: read it before handing over to the worker.
+    // The page lives on the GUI thread: read it before handing over to the worker. The worker
+    // gets copies: once the reader stops waiting it may go on after this call has returned.
     const QString text = input.pageText ? input.pageText() : QString();
-    runBusy([&] {
-        if (!wordProcessor.isConnected())
-            wordProcessor.Connect();
-        wordProcessor.setVisible(true);
-        wordProcessor.addDocument();
-        wordProcessor.setCaption(exportCaption(input.issueText, input.titleText));
-        wordProcessor.connectActiveDocument();
-        wordProcessor.setSelectionText(text);
-        wordProcessor.setSelectionFontName(input.familyText);
-        wordProcessor.setSelectionFontSize(static_cast<float>(viewer::StrToInt(input.sizeText)));
-        wordProcessor.Disconnect();
-    });
+    const QString caption = exportCaption(input.issueText, input.titleText);
+    const QString family = input.familyText;
+    const QString size = input.sizeText;
+
+    BusyOptions options;
+    options.waitingText =
+        QStringLiteral("LibreOffice پاسخ نمی‌دهد. منتظر بمانیم؟");
+    options.abandon = [&wordProcessor] { wordProcessor.abandonLink(); };
+    const BusyOutcome outcome = runBusy(
+        [&wordProcessor, text, caption, family, size](const std::atomic<bool>& stopped) {
+            // Once nobody waits, the steps still to come are not carried out.
+            const auto step = [&stopped](auto&& operation) {
+                if (stopped)
+                    throw WordProcessorError(QStringLiteral("Stopped waiting for LibreOffice"));
+                operation();
+            };
+            step([&] {
+                if (!wordProcessor.isConnected())
+                    wordProcessor.Connect();
+            });
+            step([&] { wordProcessor.setVisible(true); });
+            step([&] { wordProcessor.addDocument(); });
+            step([&] { wordProcessor.setCaption(caption); });
+            step([&] { wordProcessor.connectActiveDocument(); });
+            step([&] { wordProcessor.setSelectionText(text); });
+            step([&] { wordProcessor.setSelectionFontName(family); });
+            step([&] {
+                wordProcessor.setSelectionFontSize(static_cast<float>(viewer::StrToInt(size)));
+            });
+            step([&] { wordProcessor.Disconnect(); });
+        },
+        options);
+    if (outcome == BusyOutcome::Stopped)
+        throw WordProcessorError(QStringLiteral(
+            "LibreOffice did not answer, and the export was stopped. The next export connects "
+            "to LibreOffice anew."));
 }
 
 } // namespace output

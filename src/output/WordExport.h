@@ -33,7 +33,10 @@ QString mainBodyText(viewer::PageBrowser& page);
 // still connected), visible, new document, caption, attach the active document, text, font
 // family, font size, disconnect. A failing step raises its error and the later steps are
 // not carried out, so a failure after connecting leaves the link for the next export. The
-// word processor's part runs off the calling thread behind a busy cursor (runBusy).
+// word processor's part runs off the calling thread (runBusy): the windows stay painted and
+// can be closed, and a word processor that does not answer within seconds can be let go;
+// then the link is abandoned, so the next export connects anew, and this raises
+// WordProcessorError. When the program ends meanwhile, this returns at once.
 void sendToWordProcessor(WordProcessor& wordProcessor, const ExportInput& input);
 
 } // namespace output

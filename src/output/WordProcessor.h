@@ -30,6 +30,9 @@ public:
     virtual void setSelectionFontSize(float size) = 0;
     // Releases the link; the word processor keeps running with its documents.
     virtual void Disconnect() = 0;
+    // Drops the link without waiting for the word processor, from any thread: an operation
+    // blocked on it ends with an error soon, and the next Connect makes a new link.
+    virtual void abandonLink() {}
 };
 
 } // namespace output

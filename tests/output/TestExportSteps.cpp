@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -219,10 +221,11 @@ private Q_SLOTS:
         });
         timer.start(10);
         QThread* worker = nullptr;
-        runBusy([&] {
+        const BusyOutcome outcome = runBusy([&](const std::atomic<bool>&) {
             worker = QThread::currentThread();
             QThread::msleep(400);
         });
+        QCOMPARE(outcome, BusyOutcome::Done);
         QVERIFY(worker && worker != QThread::currentThread());
         QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
         QVERIFY(busyCursorSeen);
@@ -232,12 +235,119 @@ private Q_SLOTS:
     void busyRunRaisesTheWorkersErrorHere()
     {
         try {
-            runBusy([] { throw WordProcessorError(QStringLiteral("LibreOffice did not answer")); });
+            runBusy([](const std::atomic<bool>&) {
+                throw WordProcessorError(QStringLiteral("LibreOffice did not answer"));
+            });
             QFAIL("no error");
         } catch (const WordProcessorError& e) {
             QCOMPARE(e.message(), QStringLiteral("LibreOffice did not answer"));
         }
         QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    // Work that never ends on its own: after the set time a window offers to stop waiting;
+    // taking the offer abandons the work, which sees it, and the call returns at once. Mouse
+    // and keys meanwhile reach only that window.
+    void busyWaitCanBeStopped()
+    {
+        QWidget window;
+        QPushButton* button = new QPushButton(QStringLiteral("x"), &window);
+        int clicks = 0;
+        QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+
+        std::atomic<bool> sawStop{false};
+        bool abandoned = false;
+        QWidget* offer = nullptr;
+        QElapsedTimer offered;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (offer)
+                return;
+            QTest::mouseClick(button, Qt::LeftButton);
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QStringLiteral("BusyWaitWindow") && top->isVisible())
+                    offer = top;
+            if (offer) {
+                offered.start();
+                auto* stop = offer->findChild<QPushButton*>(QStringLiteral("StopWaiting"));
+                QVERIFY(stop);
+                QTimer::singleShot(100, stop, [stop] { QTest::mouseClick(stop, Qt::LeftButton); });
+            }
+        });
+        poll.start(50);
+        QElapsedTimer waited;
+        waited.start();
+        BusyOptions options;
+        options.waitingText = QStringLiteral("منتظر");
+        options.offerAfter = std::chrono::milliseconds(600);
+        options.abandon = [&] { abandoned = true; };
+        const BusyOutcome outcome = runBusy(
+            [&sawStop](const std::atomic<bool>& stopped) {
+                QElapsedTimer limit;
+                limit.start();
+                while (!stopped && limit.elapsed() < 20000)
+                    QThread::msleep(10);
+                sawStop = stopped.load();
+            },
+            options);
+        QCOMPARE(outcome, BusyOutcome::Stopped);
+        QVERIFY(offer);
+        QVERIFY2(waited.elapsed() >= 600 && waited.elapsed() < 5000,
+                 qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(offered.elapsed() < 2000);
+        QVERIFY(abandoned);
+        QTRY_VERIFY(sawStop);
+        QCOMPARE(clicks, 0);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+    }
+
+    // Last: it ends the application's event loops. The program ending during a wait (its
+    // window closed) abandons the work and returns at once; the export raises nothing then.
+    void programEndingDoesNotWait()
+    {
+        class Hanging final : public WordProcessor
+        {
+        public:
+            std::atomic<bool> abandoned{false};
+            void Connect() override
+            {
+                QElapsedTimer limit;
+                limit.start();
+                while (!abandoned && limit.elapsed() < 60000)
+                    QThread::msleep(10);
+            }
+            bool isConnected() const override { return false; }
+            void setVisible(bool) override {}
+            void addDocument() override {}
+            void setCaption(const QString&) override {}
+            void connectActiveDocument() override {}
+            void setSelectionText(const QString&) override {}
+            void setSelectionFontName(const QString&) override {}
+            void setSelectionFontSize(float) override {}
+            void Disconnect() override {}
+            void abandonLink() override { abandoned = true; }
+        } word;
+        QApplication::setQuitOnLastWindowClosed(true);
+        auto* window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // What closing the last window does while the application's loop runs.
+        QTimer::singleShot(300, window, [window] {
+            window->close();
+            QCoreApplication::exit(0);
+        });
+        QStringList log;
+        QElapsedTimer waited;
+        waited.start();
+        sendToWordProcessor(word, input(&log));
+        QVERIFY2(waited.elapsed() < 3000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(word.abandoned);
     }
 };
 
