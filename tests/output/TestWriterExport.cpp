@@ -11,9 +11,11 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <csignal>
 #include <memory>
@@ -49,6 +51,15 @@ public:
 
 private:
     WordProcessor& real_;
+};
+
+class PaintCounter final : public QWidget
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
 };
 
 bool processRuns(qint64 pid)
@@ -332,6 +343,83 @@ private Q_SLOTS:
         const auto found = documentsTitled(exportCaption("12", QStringLiteral("پس از")));
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first().heights.first(), 10.0f);
+    }
+
+    // An office that stops answering: the window goes on painting and its timers firing, the
+    // busy feedback offers to stop waiting, and stopping ends the export with a clear message.
+    // Once the office goes on, the next export connects anew and works.
+    void hungOfficeCanBeLetGo_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("hangs while connecting") << false;
+        QTest::newRow("hangs on a kept link") << true;
+    }
+    void hungOfficeCanBeLetGo()
+    {
+        QFETCH(bool, connected);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        UnoWordProcessor word(options_);
+        sendToWordProcessor(word, articleInput(QStringLiteral("پیش"), QStringLiteral("12")));
+        remember(word);
+        QVERIFY(!started_.isEmpty());
+        if (connected) {
+            QVERIFY_THROWS_EXCEPTION(
+                viewer::ConvertError,
+                sendToWordProcessor(word, articleInput("x", QStringLiteral("a"))));
+            QVERIFY(word.isConnected());
+        }
+        const pid_t group = ::getpgid(static_cast<pid_t>(started_.last()));
+        QVERIFY(group > 0);
+        QCOMPARE(::kill(-group, SIGSTOP), 0);
+        struct Resume
+        {
+            pid_t group;
+            ~Resume() { ::kill(-group, SIGCONT); }
+        } resume{group};
+
+        PaintCounter window;
+        window.resize(200, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTimer repaint;
+        QObject::connect(&repaint, &QTimer::timeout, &window, [&] { window.update(); });
+        repaint.start(50);
+        QElapsedTimer offered;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QStringLiteral("BusyWaitWindow") && top->isVisible() &&
+                    !offered.isValid()) {
+                    offered.start();
+                    window.paints = 0;
+                    auto* stop = top->findChild<QPushButton*>(QStringLiteral("StopWaiting"));
+                    QTimer::singleShot(1000, stop, [stop] { stop->click(); });
+                }
+        });
+        poll.start(50);
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            sendToWordProcessor(word, articleInput("ایستاده " + tag, "12"));
+            QFAIL("the export did not fail");
+        } catch (const WordProcessorError& e) {
+            QCOMPARE(e.message(),
+                     QStringLiteral("LibreOffice did not answer, and the export was stopped. The "
+                                    "next export connects to LibreOffice anew."));
+        }
+        const qint64 total = waited.elapsed();
+        QVERIFY(offered.isValid());
+        QVERIFY2(total < 8000, qPrintable(QString::number(total)));
+        // Painted while the offer stood, before the reader took it.
+        QVERIFY2(window.paints >= 5, qPrintable(QString::number(window.paints)));
+        QVERIFY(!word.isConnected());
+
+        QCOMPARE(::kill(-group, SIGCONT), 0);
+        sendToWordProcessor(word, articleInput("دوباره " + tag, QStringLiteral("16")));
+        const auto found = documentsTitled(exportCaption("12", "دوباره " + tag));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().heights.first(), 16.0f);
+        QVERIFY(documentsTitled(exportCaption("12", "ایستاده " + tag)).isEmpty());
     }
 };
 
