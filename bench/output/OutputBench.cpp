@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -50,6 +51,75 @@ QString cpuModel()
     return QStringLiteral("unknown CPU");
 }
 
+// Times each step of a real word processor, to see where an export spends its time.
+class StepTimer final : public WordProcessor
+{
+public:
+    // Without batches the document is laid out after each step, as a plain sequence of the
+    // steps would have it: the peer of the batched export.
+    StepTimer(WordProcessor& real, bool batches) : real_(real), batches_(batches) {}
+    QMap<QString, QList<double>> ms;
+
+    void Connect() override
+    {
+        timed("1 connect", [&] { real_.Connect(); });
+    }
+    bool isConnected() const override { return real_.isConnected(); }
+    void setVisible(bool v) override
+    {
+        timed("2 visible", [&] { real_.setVisible(v); });
+    }
+    void addDocument() override
+    {
+        timed("3 new document", [&] { real_.addDocument(); });
+    }
+    void setCaption(const QString& c) override
+    {
+        timed("4 caption", [&] { real_.setCaption(c); });
+    }
+    void connectActiveDocument() override
+    {
+        timed("5 attach document", [&] { real_.connectActiveDocument(); });
+    }
+    void setSelectionText(const QString& t) override
+    {
+        timed("6 text", [&] { real_.setSelectionText(t); });
+    }
+    void setSelectionFontName(const QString& n) override
+    {
+        timed("7 font name", [&] { real_.setSelectionFontName(n); });
+    }
+    void setSelectionFontSize(float s) override
+    {
+        timed("8 font size", [&] { real_.setSelectionFontSize(s); });
+    }
+    void Disconnect() override
+    {
+        timed("9 disconnect", [&] { real_.Disconnect(); });
+    }
+    void beginBatch() override
+    {
+        if (batches_)
+            real_.beginBatch();
+    }
+    void endBatch() override
+    {
+        if (batches_)
+            timed("8b end of batch", [&] { real_.endBatch(); });
+    }
+
+private:
+    template <typename F> void timed(const QString& step, F&& f)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        f();
+        ms[step] << static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    }
+    WordProcessor& real_;
+    bool batches_;
+};
+
 class Bench final
 {
 public:
@@ -68,13 +138,19 @@ public:
 
     qsizetype textSize() const { return text_.size(); }
 
-    // Milliseconds of one export; the office it started (if any) is remembered.
-    double exportOnce(const UnoWordProcessorOptions& options)
+    // Milliseconds of one export; the office it started (if any) is remembered; the time of
+    // each step goes to `steps` when given.
+    double exportOnce(const UnoWordProcessorOptions& options,
+                      QMap<QString, QList<double>>* steps = nullptr, bool batches = true)
     {
         UnoWordProcessor word(options);
+        StepTimer timed(word, batches);
         QElapsedTimer timer;
         timer.start();
-        sendToWordProcessor(word, input_);
+        sendToWordProcessor(timed, input_);
+        if (steps)
+            for (auto it = timed.ms.cbegin(); it != timed.ms.cend(); ++it)
+                (*steps)[it.key()] += it.value();
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         if (word.startedPid())
             started_ << word.startedPid();
@@ -166,10 +242,27 @@ int main(int argc, char** argv)
         report("cold start, profile used before", coldUsed);
         const auto options = Bench::optionsFor(used.path());
         bench.exportOnce(options); // starts the office
-        for (int i = 0; i < warmRuns; ++i)
-            warm << bench.exportOnce(options);
+        QMap<QString, QList<double>> steps;
+        QMap<QString, QList<double>> plainSteps;
+        QList<double> plain;
+        // Interleaved, so that both meet the same load.
+        // The office goes on laying out a shown document after the export returns: a pause
+        // keeps that from slowing the next export down.
+        for (int i = 0; i < warmRuns; ++i) {
+            warm << bench.exportOnce(options, &steps);
+            QThread::msleep(1000);
+            plain << bench.exportOnce(options, &plainSteps, false);
+            QThread::msleep(1000);
+        }
         bench.stop(options);
         report("office running", warm);
+        for (auto it = steps.cbegin(); it != steps.cend(); ++it)
+            report(qPrintable("  step " + it.key()), it.value());
+        report("peer: office running, laid out at each step", plain);
+        for (auto it = plainSteps.cbegin(); it != plainSteps.cend(); ++it)
+            report(qPrintable("  step " + it.key()), it.value());
+        std::printf("\nbatched export: %.2f times as fast as its peer (ratio of medians)\n",
+                    median(plain) / median(warm));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "export failed: %s\n", e.what());
         return 1;

@@ -20,6 +20,7 @@
 #include <com/sun/star/text/XTextViewCursor.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <thread>
+#include <utility>
 
 namespace output {
 
@@ -38,6 +39,9 @@ struct UnoWordProcessor::Link
     Reference<css::frame::XModel> added;
     // The document the selection operations act on.
     Reference<css::frame::XModel> document;
+    // A document added within a batch: hidden and with its controllers locked until the
+    // batch ends.
+    Reference<css::frame::XModel> held;
 };
 
 namespace {
@@ -209,11 +213,12 @@ void UnoWordProcessor::setVisible(bool visible)
 void UnoWordProcessor::addDocument()
 {
     const auto l = link();
+    const bool held = batching_;
     const auto component =
         guarded(QStringLiteral("LibreOffice Writer could not make a new document"), [&] {
             css::beans::PropertyValue hidden;
             hidden.Name = "Hidden";
-            hidden.Value <<= !visible_;
+            hidden.Value <<= (!visible_ || held);
             return l->desktop->loadComponentFromURL(
                 "private:factory/swriter", "_blank", 0,
                 css::uno::Sequence<css::beans::PropertyValue>(&hidden, 1));
@@ -223,7 +228,13 @@ void UnoWordProcessor::addDocument()
         throw WordProcessorError(QStringLiteral(
             "LibreOffice Writer is not installed: install the package libreoffice-writer"));
     guarded(QStringLiteral("LibreOffice Writer could not show the new document"), [&] {
-        if (const auto frame = frameOf(model); frame.is()) {
+        if (held) {
+            // Text and fonts then cost no layout each; endBatch lays the document out once.
+            model->lockControllers();
+            if (const auto frame = frameOf(model); frame.is())
+                frame->activate();
+            l->held = model;
+        } else if (const auto frame = frameOf(model); frame.is()) {
             if (visible_)
                 showFrame(frame, true);
             else
@@ -231,6 +242,27 @@ void UnoWordProcessor::addDocument()
         }
     });
     l->added = model;
+}
+
+void UnoWordProcessor::beginBatch()
+{
+    batching_ = true;
+}
+
+void UnoWordProcessor::endBatch()
+{
+    batching_ = false;
+    const auto l = link();
+    const Reference<css::frame::XModel> model = std::exchange(l->held, {});
+    if (!model.is())
+        return;
+    guarded(QStringLiteral("LibreOffice Writer could not show the new document"), [&] {
+        model->unlockControllers();
+        // Activated when it was added. A window shown anew comes up in front; raising or
+        // activating it here would make the office lay the whole text out before answering.
+        if (const auto frame = frameOf(model); frame.is() && visible_)
+            frame->getContainerWindow()->setVisible(true);
+    });
 }
 
 void UnoWordProcessor::setCaption(const QString& caption)

@@ -46,6 +46,10 @@ public:
     void setSelectionFontSize(float size) override;
     void Disconnect() override;
     void abandonLink() override;
+    // A document added within a batch is made hidden, with its drawing held back, and is
+    // shown once filled: it is then laid out once instead of after every step.
+    void beginBatch() override;
+    void endBatch() override;
 
     const UnoWordProcessorOptions& options() const { return options_; }
     // The launcher's process id of the office this object started last; 0 when none.
@@ -67,6 +71,7 @@ private:
     std::shared_ptr<Link> pending_; // the link Connect is making, under mutex_
     std::atomic<unsigned> generation_{0};
     std::atomic<bool> visible_{false};
+    std::atomic<bool> batching_{false};
     std::atomic<qint64> startedPid_{0};
 };
 

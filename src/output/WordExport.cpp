@@ -44,14 +44,25 @@ void sendToWordProcessor(WordProcessor& wordProcessor, const ExportInput& input)
                     wordProcessor.Connect();
             });
             step([&] { wordProcessor.setVisible(true); });
-            step([&] { wordProcessor.addDocument(); });
-            step([&] { wordProcessor.setCaption(caption); });
-            step([&] { wordProcessor.connectActiveDocument(); });
-            step([&] { wordProcessor.setSelectionText(text); });
-            step([&] { wordProcessor.setSelectionFontName(family); });
-            step([&] {
-                wordProcessor.setSelectionFontSize(static_cast<float>(viewer::StrToInt(size)));
-            });
+            wordProcessor.beginBatch();
+            try {
+                step([&] { wordProcessor.addDocument(); });
+                step([&] { wordProcessor.setCaption(caption); });
+                step([&] { wordProcessor.connectActiveDocument(); });
+                step([&] { wordProcessor.setSelectionText(text); });
+                step([&] { wordProcessor.setSelectionFontName(family); });
+                step([&] {
+                    wordProcessor.setSelectionFontSize(static_cast<float>(viewer::StrToInt(size)));
+                });
+            } catch (...) {
+                try {
+                    wordProcessor.endBatch();
+                } catch (...) {
+                    // The step's own error is the one to report.
+                }
+                throw;
+            }
+            wordProcessor.endBatch();
             step([&] { wordProcessor.Disconnect(); });
         },
         options);

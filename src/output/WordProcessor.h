@@ -30,6 +30,11 @@ public:
     virtual void setSelectionFontSize(float size) = 0;
     // Releases the link; the word processor keeps running with its documents.
     virtual void Disconnect() = 0;
+    // Around the steps that add and fill a document: until endBatch the word processor may
+    // hold back laying out, drawing and showing it. endBatch follows beginBatch always, also
+    // after a failed step.
+    virtual void beginBatch() {}
+    virtual void endBatch() {}
     // Drops the link without waiting for the word processor, from any thread: an operation
     // blocked on it ends with an error soon, and the next Connect makes a new link.
     virtual void abandonLink() {}

@@ -27,6 +27,8 @@ public:
     QString failAt;
     bool connected = false;
     QList<QThread*> threads;
+    int batchDepth = 0;
+    int batchesEnded = 0;
 
     void Connect() override
     {
@@ -54,6 +56,12 @@ public:
     {
         step(QStringLiteral("Disconnect"));
         connected = false;
+    }
+    void beginBatch() override { ++batchDepth; }
+    void endBatch() override
+    {
+        --batchDepth;
+        ++batchesEnded;
     }
 
 private:
@@ -168,6 +176,9 @@ private Q_SLOTS:
         }
         QCOMPARE(word.calls, fullExport.mid(0, failing + 1));
         QCOMPARE(word.connected, failing > 0);
+        // The document's batch opens before the new document and is closed however it ends.
+        QCOMPARE(word.batchDepth, 0);
+        QCOMPARE(word.batchesEnded, failing >= 2 ? 1 : 0);
 
         word.failAt.clear();
         word.calls.clear();
@@ -195,6 +206,8 @@ private Q_SLOTS:
         }
         // Text and family are in the document, the size is not, and the link stays.
         QCOMPARE(word.calls, fullExport.mid(0, 7));
+        QCOMPARE(word.batchDepth, 0);
+        QCOMPARE(word.batchesEnded, 1);
         QVERIFY(word.connected);
 
         word.calls.clear();

@@ -48,6 +48,8 @@ public:
     void setSelectionFontName(const QString& name) override { real_.setSelectionFontName(name); }
     void setSelectionFontSize(float size) override { real_.setSelectionFontSize(size); }
     void Disconnect() override { real_.Disconnect(); }
+    void beginBatch() override { real_.beginBatch(); }
+    void endBatch() override { real_.endBatch(); }
 
 private:
     WordProcessor& real_;
@@ -250,6 +252,7 @@ private Q_SLOTS:
         QCOMPARE(failed.first().text, mainBodyText(*page_));
         QCOMPARE(failed.first().fontNamesComplex.first(), family);
         QVERIFY(failed.first().heights.first() != 12.5f);
+        QVERIFY(failed.first().visible);
 
         sendToWordProcessor(counted, articleInput(QStringLiteral("درست"), QStringLiteral("20")));
         QCOMPARE(counted.connects, 1);
