@@ -19,6 +19,7 @@ pkgs=(
   qt6-pdf-dev
   dbus dbus-daemon at-spi2-core python3-pyatspi
   lintian desktop-file-utils appstream xdotool
+  libcups2-dev
 
 )
 missing=()

@@ -1,114 +1,199 @@
 #include "output/PrintPreview.h"
 
+#include "output/PdfPagesView.h"
+#include "output/PrintJob.h"
 #include "viewer/PageBrowser.h"
 #include "viewer/PageError.h"
 
-#include <QPainter>
+#include <QDialog>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPdfDocument>
-#include <QPrintPreviewDialog>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
-#include <algorithm>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <exception>
 
 namespace output {
 
 namespace {
 
-// Pictures finer than this only make the preview and the print job heavier.
-constexpr int maxPictureDpi = 300;
-// The preview's printer has the screen's resolution; its pictures are still zoomed in.
-constexpr int minPictureDpi = 150;
-
 bool isPdfFile(const QPrinter& printer)
 {
-    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    return printer.outputFormat() == QPrinter::PdfFormat;
 }
 
-} // namespace
-
-void drawPagePictures(viewer::PageBrowser& page, QPrinter* printer)
+QTemporaryDir& checked(QTemporaryDir& dir)
 {
-    const QTemporaryDir dir;
     if (!dir.isValid())
         throw viewer::PageError(QStringLiteral("The page could not be printed: no room for a "
                                                "temporary file (%1).")
                                     .arg(dir.errorString()));
+    return dir;
+}
+
+// The page's PDF for the printer's paper, margins and page ranges.
+void makePagePdf(viewer::PageBrowser& page, const QPrinter& printer, const QString& path)
+{
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
-    pdf.setPageLayout(printer->pageLayout());
+    pdf.setOutputFileName(path);
+    pdf.setPageLayout(printer.pageLayout());
+    pdf.setPageRanges(printer.pageRanges());
     page.printTo(&pdf);
+}
 
-    QPdfDocument document;
-    if (document.load(pdf.outputFileName()) != QPdfDocument::Error::None ||
-        document.pageCount() == 0)
-        throw viewer::PageError(QStringLiteral("The page could not be printed."));
+class PreviewDialog final : public QDialog
+{
+public:
+    PreviewDialog(viewer::PageBrowser& page, QWidget* parent)
+        : QDialog(parent), page_(page), printer_(QPrinter::HighResolution)
+    {
+        setObjectName(QStringLiteral("PrintPreview"));
+        setWindowTitle(QStringLiteral("پیش‌نمایش چاپ"));
+        setLayoutDirection(Qt::RightToLeft);
+        // Given a page layout, the web engine takes its margins instead of the template's
+        // @page rule; start from the template's (2 cm at the top, 2.2 cm elsewhere).
+        printer_.setPageMargins(QMarginsF(22, 20, 22, 22), QPageLayout::Millimeter);
+        // The paper the template was made for; the reader may choose another when printing.
+        printer_.setPageSize(QPageSize(QPageSize::A4));
 
-    QList<int> pages;
-    const QPageRanges ranges = printer->pageRanges();
-    for (int i = 0; i < document.pageCount(); ++i)
-        if (ranges.isEmpty() || ranges.contains(i + 1))
-            pages << i;
-    if (printer->pageOrder() == QPrinter::LastPageFirst)
-        std::reverse(pages.begin(), pages.end());
+        auto* bar = new QHBoxLayout;
+        auto* printButton = new QPushButton(QStringLiteral("چاپ…"), this);
+        printButton->setObjectName(QStringLiteral("PrintButton"));
+        auto* zoomIn = new QPushButton(QStringLiteral("بزرگ‌تر"), this);
+        auto* zoomOut = new QPushButton(QStringLiteral("کوچک‌تر"), this);
+        auto* fit = new QPushButton(QStringLiteral("هم‌عرض پنجره"), this);
+        status_ =
+            new QLabel(QStringLiteral("در حال آماده کردن صفحه‌ها…"), this);
+        status_->setObjectName(QStringLiteral("PreviewStatus"));
+        status_->setTextFormat(Qt::PlainText);
+        bar->addWidget(printButton);
+        bar->addWidget(zoomIn);
+        bar->addWidget(zoomOut);
+        bar->addWidget(fit);
+        bar->addStretch();
+        bar->addWidget(status_);
+        view_ = new PdfPagesView(this);
+        view_->setDocument(&document_);
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(bar);
+        layout->addWidget(view_, 1);
+        resize(900, 1000);
 
-    // The painter starts at the printable area; each picture covers the whole paper.
-    const QRectF paper = printer->paperRect(QPrinter::DevicePixel)
-                             .translated(-printer->pageRect(QPrinter::DevicePixel).topLeft());
-    const int dpi = std::clamp(printer->resolution(), minPictureDpi, maxPictureDpi);
-    const QSizeF inches = printer->pageLayout().fullRect(QPageLayout::Inch).size();
-    const QSize pictureSize(qRound(inches.width() * dpi), qRound(inches.height() * dpi));
-
-    QPainter painter;
-    if (!painter.begin(printer))
-        throw viewer::PageError(QStringLiteral("The printer could not be opened."));
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        if (i > 0)
-            printer->newPage();
-        const QImage picture = document.render(pages.at(i), pictureSize);
-        if (picture.isNull())
-            throw viewer::PageError(QStringLiteral("The page could not be printed."));
-        painter.drawImage(paper, picture);
+        connect(printButton, &QPushButton::clicked, this, [this] { guarded([this] { print(); }); });
+        connect(zoomIn, &QPushButton::clicked, this,
+                [this] { view_->setZoom(view_->zoom() * 1.25); });
+        connect(zoomOut, &QPushButton::clicked, this,
+                [this] { view_->setZoom(view_->zoom() / 1.25); });
+        connect(fit, &QPushButton::clicked, this, [this] { view_->setZoom(1); });
+        connect(view_, &PdfPagesView::currentPageChanged, this, [this] { showStatus(); });
+        // Made once the window shows, so that the reader sees it being prepared.
+        QTimer::singleShot(0, this, [this] { guarded([this] { makePreview(); }); });
     }
-    painter.end();
+
+    std::exception_ptr failure() const { return failure_; }
+    PdfPagesView* view() const { return view_; }
+
+private:
+    // An exception must not unwind through the dialog's event handling: keep it, close the
+    // preview and raise it once the dialog has returned.
+    template <typename F> void guarded(F&& f)
+    {
+        if (failure_)
+            return;
+        try {
+            f();
+        } catch (...) {
+            failure_ = std::current_exception();
+            QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        }
+    }
+
+    QString pdfPath() { return checked(dir_).filePath(QStringLiteral("preview.pdf")); }
+
+    void makePreview()
+    {
+        const QString path = pdfPath();
+        makePagePdf(page_, printer_, path);
+        layout_ = printer_.pageLayout();
+        if (document_.load(path) != QPdfDocument::Error::None || document_.pageCount() == 0)
+            throw viewer::PageError(QStringLiteral("The page could not be printed."));
+        showStatus();
+    }
+
+    void showStatus()
+    {
+        const int count = document_.pageCount();
+        if (count > 0)
+            status_->setText(
+                QStringLiteral("صفحهٔ %1 از %2").arg(view_->currentPage() + 1).arg(count));
+    }
+
+    void print()
+    {
+        QPrintDialog dialog(&printer_, this);
+        dialog.setWindowTitle(QStringLiteral("چاپ"));
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        // The preview's PDF serves when the paper and margins are the ones it was made for.
+        if (printer_.pageRanges().isEmpty() && printer_.pageLayout().isEquivalentTo(layout_) &&
+            document_.pageCount() > 0)
+            printPdf(pdfPath(), &printer_);
+        else
+            printPage(page_, &printer_);
+    }
+
+    viewer::PageBrowser& page_;
+    QPrinter printer_;
+    QPageLayout layout_;
+    QTemporaryDir dir_;
+    QPdfDocument document_;
+    PdfPagesView* view_ = nullptr;
+    QLabel* status_ = nullptr;
+    std::exception_ptr failure_;
+};
+
+} // namespace
+
+void printPdf(const QString& pdfPath, QPrinter* printer)
+{
+    if (!isPdfFile(*printer)) {
+        sendPdfToPrinter(pdfPath, *printer);
+        return;
+    }
+    const QString target = printer->outputFileName();
+    if (target.isEmpty())
+        throw viewer::PageError(QStringLiteral("The page could not be printed: no file named."));
+    if (QFile::exists(target) && !QFile::remove(target))
+        throw viewer::PageError(
+            QStringLiteral("The page could not be saved: %1 cannot be replaced.").arg(target));
+    if (!QFile::copy(pdfPath, target))
+        throw viewer::PageError(QStringLiteral("The page could not be saved as %1.").arg(target));
 }
 
 void printPage(viewer::PageBrowser& page, QPrinter* printer)
 {
-    if (isPdfFile(*printer))
+    if (isPdfFile(*printer) && !printer->outputFileName().isEmpty()) {
         page.printTo(printer);
-    else
-        drawPagePictures(page, printer);
+        return;
+    }
+    QTemporaryDir dir;
+    const QString path = checked(dir).filePath(QStringLiteral("page.pdf"));
+    makePagePdf(page, *printer, path);
+    printPdf(path, printer);
 }
 
 void showPrintPreview(viewer::PageBrowser& page, QWidget* parent)
 {
-    QPrintPreviewDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("پیش‌نمایش چاپ"));
-    dialog.setLayoutDirection(Qt::RightToLeft);
-    // Given a page layout, the web engine takes its margins instead of the template's
-    // @page rule; start from the template's (2 cm at the top, 2.2 cm elsewhere).
-    dialog.printer()->setPageMargins(QMarginsF(22, 20, 22, 22), QPageLayout::Millimeter);
-
-    // An exception must not unwind through the preview widget's painting: keep it, close
-    // the preview and raise it once the dialog has returned.
-    std::exception_ptr failure;
-    QObject::connect(
-        &dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* printer) {
-            if (failure)
-                return;
-            try {
-                printPage(page, printer);
-            } catch (...) {
-                failure = std::current_exception();
-                QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
-            }
-        });
+    PreviewDialog dialog(page, parent);
     dialog.exec();
-    if (failure)
-        std::rethrow_exception(failure);
+    if (dialog.failure())
+        std::rethrow_exception(dialog.failure());
 }
 
 } // namespace output

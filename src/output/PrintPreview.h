@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QPrinter;
 class QWidget;
 
@@ -9,18 +11,20 @@ class PageBrowser;
 
 namespace output {
 
-// Opens the print preview of the page as it looks now (reading font, highlights), from
-// which the reader prints or saves a PDF. Returns when the preview is closed. A page that
-// cannot be rendered closes the preview and raises the page's error here.
+// Opens the print preview of the page as it looks now (reading font, highlights): the page's
+// own PDF, of which only the pages in view are drawn. From it the reader prints or saves a
+// PDF. Returns when the preview is closed. A page that cannot be rendered closes the preview
+// and raises the page's error here; so does a print that fails.
 void showPrintPreview(viewer::PageBrowser& page, QWidget* parent);
 
-// Renders the page as it looks now onto a printer. A PDF file gets the browser's PDF as it
-// is; any other printer (the preview, a printer) gets drawPagePictures.
+// Prints the page as it looks now, laid out for the printer's paper and margins and limited
+// to its page ranges: the page's own PDF, so text stays text. A PDF file printer gets that PDF
+// as it is; a printer of the system gets it as the job's document (printing it through a
+// painter would turn the text into shapes).
 void printPage(viewer::PageBrowser& page, QPrinter* printer);
 
-// Draws the pages of the browser's PDF, laid out for the printer's paper and margins, as
-// whole-page pictures. The web engine's own printing onto a printer lays right-to-left
-// text out wider than the page and cuts its start off, and drops the margins.
-void drawPagePictures(viewer::PageBrowser& page, QPrinter* printer);
+// Prints a PDF made for the printer's paper: a PDF file printer gets a copy of it, a printer of
+// the system gets it as the job's document.
+void printPdf(const QString& pdfPath, QPrinter* printer);
 
 } // namespace output

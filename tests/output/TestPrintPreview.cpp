@@ -1,16 +1,23 @@
-// The print preview of a real page: it shows the page's pages, and printing from it to a
-// PDF file gives the article's text; a page that cannot be rendered closes it with an error.
+// The print preview of a real page: it draws the page's pages as they come into view, and
+// printing from it to a PDF file gives the article's text, in reading order, with the marks'
+// colour; a page that cannot be rendered closes it with an error.
+#include "output/PdfPagesView.h"
+#include "output/PrintJob.h"
 #include "output/PrintPreview.h"
 #include "viewer/PageBrowser.h"
 #include "viewer/PageError.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -20,12 +27,12 @@
 
 namespace {
 
-// Runs the check on the preview once it shows at least one page, then closes it; a preview
-// that never gets there is closed after a minute so the run cannot hang.
+// Runs the check on the preview once it shows its first page, then closes it; a preview
+// that never gets there is closed after two minutes so the run cannot hang.
 class PreviewWatcher final
 {
 public:
-    explicit PreviewWatcher(std::function<void(QPrintPreviewDialog&, QPrintPreviewWidget&)> check)
+    explicit PreviewWatcher(std::function<void(QDialog&, output::PdfPagesView&)> check)
         : check_(std::move(check))
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
@@ -37,26 +44,55 @@ private:
     void poll()
     {
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QPrintPreviewDialog*>(top);
-            if (!dialog || !dialog->isVisible())
+            auto* dialog = qobject_cast<QDialog*>(top);
+            if (!dialog || !dialog->isVisible() ||
+                dialog->objectName() != QStringLiteral("PrintPreview"))
                 continue;
-            auto* preview = dialog->findChild<QPrintPreviewWidget*>();
-            if (preview && preview->pageCount() > 0) {
+            auto* view = dialog->findChild<output::PdfPagesView*>();
+            if (view && view->pagesDrawn() > 0) {
                 timer_.stop();
-                check_(*dialog, *preview);
+                check_(*dialog, *view);
                 checked_ = true;
                 dialog->accept();
-            } else if (++polls_ > 600) {
+            } else if (++polls_ > 1200) {
                 timer_.stop();
                 dialog->reject();
             }
         }
     }
 
-    std::function<void(QPrintPreviewDialog&, QPrintPreviewWidget&)> check_;
+    std::function<void(QDialog&, output::PdfPagesView&)> check_;
     QTimer timer_;
     int polls_ = 0;
     bool checked_ = false;
+};
+
+// Answers the print dialog that the preview opens: a PDF file, as the reader would choose.
+class PrintDialogAnswer final
+{
+public:
+    explicit PrintDialogAnswer(QString pdf) : pdf_(std::move(pdf))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QPrintDialog*>(top);
+                    dialog && dialog->isVisible()) {
+                    timer_.stop();
+                    dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+                    dialog->printer()->setOutputFileName(pdf_);
+                    // done() keeps the printer as set here; accept() would read it back from
+                    // the dialog's fields.
+                    dialog->done(QDialog::Accepted);
+                    answered = true;
+                }
+        });
+        timer_.start(50);
+    }
+    bool answered = false;
+
+private:
+    QString pdf_;
+    QTimer timer_;
 };
 
 int pageCount(const QString& pdf)
@@ -68,6 +104,29 @@ int pageCount(const QString& pdf)
     const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
     const auto match = pages.match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// Pixels of the first page near the colour of a mark, at 40 dpi.
+int markPixels(const QString& pdf, const QString& dir)
+{
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"),
+                    QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                    QStringLiteral("-singlefile"), pdf, dir + QStringLiteral("/mark")});
+    if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0)
+        return -1;
+    const QImage page(dir + QStringLiteral("/mark.ppm"));
+    int found = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            // The template's mark: #ffe98a.
+            if (qAbs(c.red() - 0xff) < 12 && qAbs(c.green() - 0xe9) < 16 &&
+                qAbs(c.blue() - 0x8a) < 30)
+                ++found;
+        }
+    return found;
 }
 
 QString pdfText(const QString& path)
@@ -118,89 +177,176 @@ private Q_SLOTS:
 
     void cleanupTestCase() { page_.reset(); }
 
-    void previewAndPdfHoldTheArticle()
+    // Printed from the preview to a PDF file: the article's text as text, in reading order,
+    // the marks in their colour, as many pages as the preview shows.
+    void previewPrintsTheArticleAsText()
     {
         const QStringList& lines = lines_;
-        viewer::PageBrowser& page = *page_;
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("article.pdf"));
         int pages = 0;
-        PreviewWatcher watcher([&](QPrintPreviewDialog& dialog, QPrintPreviewWidget& preview) {
+        int drawnAtFirst = 0;
+        PrintDialogAnswer answer(pdf);
+        PreviewWatcher watcher([&](QDialog& dialog, output::PdfPagesView& view) {
             QCOMPARE(dialog.windowTitle(), QStringLiteral("پیش‌نمایش چاپ"));
             QCOMPARE(dialog.layoutDirection(), Qt::RightToLeft);
-            pages = preview.pageCount();
-            // What the preview's print button does, with a PDF file as the printer.
-            dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
-            dialog.printer()->setOutputFileName(pdf);
-            preview.print();
+            drawnAtFirst = view.pagesDrawn();
+            pages = view.document() ? view.document()->pageCount() : 0;
+            dialog.findChild<QPushButton*>(QStringLiteral("PrintButton"))->click();
         });
-        output::showPrintPreview(page, nullptr);
+        output::showPrintPreview(*page_, nullptr);
         QVERIFY(watcher.checked());
+        QVERIFY(answer.answered);
         QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
+        // Only what is in view was drawn.
+        QVERIFY2(drawnAtFirst < pages, qPrintable(QString::number(drawnAtFirst)));
+        QCOMPARE(pageCount(pdf), pages);
 
         const QString text = pdfText(pdf).simplified();
         QVERIFY(!text.isEmpty());
-        for (const QString& expected : {lines.at(0), lines.at(1), lines.at(3).left(40)}) {
-            // Word by word: punctuation may land on the other side of a word in the text
-            // the tool extracts.
+        qsizetype last = -1;
+        for (const QString& expected : {lines.at(0), lines.at(1), lines.at(3).left(60)}) {
+            // Word by word: punctuation may land on the other side of a word in the text the
+            // tool extracts. Each line's words come after the line before.
             for (QString word : expected.split(' ', Qt::SkipEmptyParts)) {
                 word.remove(QRegularExpression(QStringLiteral("\\p{P}")));
-                QVERIFY2(text.contains(word.normalized(QString::NormalizationForm_KC)),
-                         qPrintable(word));
+                if (word.isEmpty())
+                    continue;
+                const qsizetype at = text.indexOf(word.normalized(QString::NormalizationForm_KC),
+                                                  std::max<qsizetype>(0, last - 40));
+                QVERIFY2(at >= 0, qPrintable(word));
+                last = std::max(last, at);
             }
         }
+        QVERIFY(markPixels(pdf, dir.path()) > 20);
     }
 
-    // What a printer and the preview get: whole pages with the margins kept and the
-    // right-to-left lines complete, as many pages as the browser's own PDF.
-    void picturesKeepMarginsAndLines()
+    // Printed without the preview, with another paper and a page range, and without marks:
+    // the page is laid out again for that paper; no mark colour where none was shown.
+    void printPageFollowsThePrinter()
     {
         QTemporaryDir dir;
-        QPrinter direct(QPrinter::HighResolution);
-        direct.setOutputFormat(QPrinter::PdfFormat);
-        direct.setOutputFileName(dir.filePath(QStringLiteral("direct.pdf")));
-        direct.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-        output::printPage(*page_, &direct);
-        QPrinter pictures(QPrinter::HighResolution);
-        pictures.setOutputFormat(QPrinter::PdfFormat);
-        pictures.setOutputFileName(dir.filePath(QStringLiteral("pictures.pdf")));
-        pictures.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-        output::drawPagePictures(*page_, &pictures);
-        QCOMPARE(pageCount(pictures.outputFileName()), pageCount(direct.outputFileName()));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("a5.pdf")));
+        printer.setPageSize(QPageSize(QPageSize::A5));
+        printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        printer.setPageRanges(QPageRanges::fromString(QStringLiteral("2-3")));
+        const auto marked = page_->innerHtml(QStringLiteral("Matn"));
+        QVERIFY(marked);
+        QString plain = *marked;
+        plain.remove(QRegularExpression(QStringLiteral("<span class=\"styleSearchSelected1\">|"
+                                                       "</span>")));
+        QVERIFY(page_->setInnerHtml(QStringLiteral("Matn"), plain));
+        output::printPage(*page_, &printer);
+        QVERIFY(page_->setInnerHtml(QStringLiteral("Matn"), *marked));
+        QCOMPARE(pageCount(printer.outputFileName()), 2);
+        QProcess pdfinfo;
+        pdfinfo.start(QStringLiteral("pdfinfo"), {printer.outputFileName()});
+        QVERIFY(pdfinfo.waitForFinished(60000));
+        const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+        const auto size =
+            QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(info);
+        QVERIFY2(size.hasMatch(), qPrintable(info));
+        // A5 in points, as the engine rounds it.
+        QVERIFY2(qAbs(size.captured(1).toDouble() - 419.5) < 2 &&
+                     qAbs(size.captured(2).toDouble() - 595.3) < 2,
+                 qPrintable(info));
+        QCOMPARE(markPixels(printer.outputFileName(), dir.path()), 0);
+        QVERIFY(!pdfText(printer.outputFileName()).simplified().isEmpty());
+    }
 
-        // 1 pixel per millimetre, nearly: 25.4 dpi.
-        QProcess pdftoppm;
-        pdftoppm.start(QStringLiteral("pdftoppm"),
-                       {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("25.4"),
-                        QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                        QStringLiteral("1"), QStringLiteral("-singlefile"),
-                        pictures.outputFileName(), dir.filePath(QStringLiteral("first"))});
-        QVERIFY(pdftoppm.waitForFinished(60000) && pdftoppm.exitCode() == 0);
-        const QImage first(dir.filePath(QStringLiteral("first.pgm")));
-        QVERIFY(!first.isNull());
-        QCOMPARE(first.width(), 210);
-        int left = first.width(), right = -1, top = first.height();
-        for (int y = 0; y < first.height(); ++y)
-            for (int x = 0; x < first.width(); ++x)
-                if (qGray(first.pixel(x, y)) < 160) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                }
-        QVERIFY2(left >= 18 && right <= 191 && top >= 18,
-                 qPrintable(QStringLiteral("ink from %1 to %2 mm, from %3 mm down")
-                                .arg(left)
-                                .arg(right)
-                                .arg(top)));
-        // Right-to-left lines end at the right margin, and full lines reach the left one.
-        QVERIFY2(right >= 185 && left <= 26,
-                 qPrintable(QStringLiteral("ink from %1 to %2 mm").arg(left).arg(right)));
+    // A long document: the view draws the pages that come into view and no others, and its
+    // pictures stay within the cache's bound while paging through all of them.
+    void viewDrawsOnlyWhatIsInView()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.pdf"));
+        const int count = 120;
+        {
+            QPdfWriter writer(path);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            QPainter painter(&writer);
+            for (int i = 0; i < count; ++i) {
+                if (i > 0)
+                    writer.newPage();
+                painter.drawText(QPointF(200, 400), QStringLiteral("صفحه %1").arg(i + 1));
+            }
+        }
+        QPdfDocument document;
+        QCOMPARE(document.load(path), QPdfDocument::Error::None);
+        output::PdfPagesView view;
+        view.resize(700, 900);
+        view.setDocument(&document);
+        view.setZoom(2);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_VERIFY(view.pagesDrawn() > 0);
+        QVERIFY2(view.pagesDrawn() <= 2, qPrintable(QString::number(view.pagesDrawn())));
+        QCOMPARE(view.currentPage(), 0);
+
+        qsizetype most = 0;
+        for (int i = 0; i < count; i += 3) {
+            view.scrollToPage(i);
+            QCOMPARE(view.currentPage(), i);
+            QApplication::processEvents();
+            view.viewport()->repaint();
+            most = std::max(most, view.cachedBytes());
+        }
+        view.scrollToPage(count - 1);
+        view.viewport()->repaint();
+        QVERIFY(view.pagesDrawn() >= count / 3);
+        QVERIFY(view.pagesDrawn() < count);
+        QVERIFY(most > 0);
+        QVERIFY2(most <= output::PdfPagesView::cacheBytes, qPrintable(QString::number(most)));
+    }
+
+    // What the print system is told along with the PDF.
+    void printJobOptions_data()
+    {
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("collate");
+        QTest::addColumn<int>("duplex");
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<bool>("gray");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one copy") << 1 << true << int(QPrinter::DuplexNone) << false << false
+                                  << "sides=one-sided media=A4";
+        QTest::newRow("copies, long edge, reversed")
+            << 3 << false << int(QPrinter::DuplexLongSide) << true << false
+            << "copies=3 collate=false sides=two-sided-long-edge outputorder=reverse media=A4";
+        QTest::newRow("short edge, gray")
+            << 1 << true << int(QPrinter::DuplexShortSide) << false << true
+            << "sides=two-sided-short-edge print-color-mode=monochrome "
+               "media=A4";
+        QTest::newRow("printer's own sides") << 2 << true << int(QPrinter::DuplexAuto) << false
+                                             << false << "copies=2 collate=true media=A4";
+    }
+    void printJobOptions()
+    {
+        QFETCH(int, copies);
+        QFETCH(bool, collate);
+        QFETCH(int, duplex);
+        QFETCH(bool, reverse);
+        QFETCH(bool, gray);
+        QFETCH(QString, expected);
+        output::JobSettings settings;
+        settings.paper = QStringLiteral("A4");
+        settings.copies = copies;
+        settings.collate = collate;
+        settings.duplex = static_cast<QPrinter::DuplexMode>(duplex);
+        settings.lastPageFirst = reverse;
+        settings.grayScale = gray;
+        QStringList options;
+        for (const auto& [name, value] : output::printJobOptions(settings))
+            options << QString::fromUtf8(name + '=' + value);
+        QCOMPARE(options.join(' '), expected);
     }
 
     void pageThatCannotRenderClosesThePreview()
     {
         viewer::PageBrowser neverLoaded;
-        PreviewWatcher guard([](QPrintPreviewDialog&, QPrintPreviewWidget&) {});
+        PreviewWatcher guard([](QDialog&, output::PdfPagesView&) {});
         QVERIFY_THROWS_EXCEPTION(viewer::PageError, output::showPrintPreview(neverLoaded, nullptr));
         QVERIFY(!guard.checked());
     }

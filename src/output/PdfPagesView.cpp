@@ -1,0 +1,176 @@
+#include "output/PdfPagesView.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace output {
+
+namespace {
+
+constexpr int spacing = 12;
+
+} // namespace
+
+PdfPagesView::PdfPagesView(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setObjectName(QStringLiteral("PreviewPages"));
+    viewport()->setBackgroundRole(QPalette::Dark);
+    viewport()->setAutoFillBackground(true);
+    verticalScrollBar()->setSingleStep(40);
+}
+
+void PdfPagesView::setDocument(QPdfDocument* document)
+{
+    if (document_)
+        disconnect(document_, nullptr, this, nullptr);
+    document_ = document;
+    if (document_)
+        connect(document_, &QPdfDocument::statusChanged, this, [this] { relayout(); });
+    relayout();
+}
+
+void PdfPagesView::setZoom(qreal zoom)
+{
+    zoom = std::clamp(zoom, minZoom, maxZoom);
+    if (qFuzzyCompare(zoom, zoom_))
+        return;
+    const int page = currentPage();
+    zoom_ = zoom;
+    relayout();
+    scrollToPage(page);
+}
+
+void PdfPagesView::relayout()
+{
+    cache_.clear();
+    pointSizes_.clear();
+    const bool ready = document_ && document_->status() == QPdfDocument::Status::Ready;
+    const int count = ready ? document_->pageCount() : 0;
+    if (drawn_.size() != count) {
+        drawn_ = QList<bool>(count, false);
+        pagesDrawn_ = 0;
+    }
+    widestPoints_ = 1;
+    for (int i = 0; i < count; ++i) {
+        pointSizes_ << document_->pagePointSize(i);
+        widestPoints_ = std::max(widestPoints_, pointSizes_.last().width());
+    }
+    tops_.clear();
+    int y = spacing;
+    for (int i = 0; i < count; ++i) {
+        tops_ << y;
+        y += pageSize(i).height() + spacing;
+    }
+    tops_ << y;
+    int widest = 0;
+    for (int i = 0; i < count; ++i)
+        widest = std::max(widest, pageSize(i).width());
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, y - viewport()->height()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setRange(0, std::max(0, widest + 2 * spacing - viewport()->width()));
+    viewport()->update();
+    const int current = currentPage();
+    if (current != lastCurrent_) {
+        lastCurrent_ = current;
+        Q_EMIT currentPageChanged(current);
+    }
+}
+
+QSize PdfPagesView::pageSize(int page) const
+{
+    if (page < 0 || page >= pointSizes_.size())
+        return {};
+    // At zoom 1 the widest page fills the view's width less the margins.
+    const qreal scale = zoom_ * std::max(100, viewport()->width() - 2 * spacing) / widestPoints_;
+    return (pointSizes_.at(page) * scale).toSize();
+}
+
+int PdfPagesView::currentPage() const
+{
+    if (pointSizes_.isEmpty())
+        return -1;
+    const int y = verticalScrollBar()->value();
+    const auto it = std::upper_bound(tops_.begin(), tops_.end() - 1, y + spacing);
+    return std::clamp(static_cast<int>(it - tops_.begin()) - 1, 0,
+                      static_cast<int>(pointSizes_.size()) - 1);
+}
+
+void PdfPagesView::scrollToPage(int page)
+{
+    if (page < 0 || page >= pointSizes_.size())
+        return;
+    verticalScrollBar()->setValue(tops_.at(page) - spacing);
+}
+
+qsizetype PdfPagesView::cachedBytes() const
+{
+    return cache_.totalCost();
+}
+
+QImage PdfPagesView::picture(int page, QSize size)
+{
+    if (const QImage* cached = cache_.object(page);
+        cached && cached->deviceIndependentSize().toSize() == size)
+        return *cached;
+    const qreal ratio = devicePixelRatioF();
+    QImage image = document_->render(page, size * ratio);
+    if (image.isNull())
+        return image;
+    image.setDevicePixelRatio(ratio);
+    if (!drawn_.at(page)) {
+        drawn_[page] = true;
+        ++pagesDrawn_;
+        Q_EMIT pageDrawn(page);
+    }
+    // A picture larger than the whole cache is drawn and not kept.
+    const qsizetype cost = image.sizeInBytes();
+    if (cost <= cache_.maxCost())
+        cache_.insert(page, new QImage(image), cost);
+    return image;
+}
+
+void PdfPagesView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    if (pointSizes_.isEmpty())
+        return;
+    const int top = verticalScrollBar()->value();
+    const int left = horizontalScrollBar()->value();
+    const QRect exposed = event->rect().translated(left, top);
+    const int first = std::max(
+        0, static_cast<int>(std::upper_bound(tops_.begin(), tops_.end() - 1, exposed.top()) -
+                            tops_.begin()) -
+               1);
+    for (int i = first; i < pointSizes_.size() && tops_.at(i) <= exposed.bottom(); ++i) {
+        const QSize size = pageSize(i);
+        const int x = std::max(spacing, (viewport()->width() - size.width()) / 2);
+        const QRect target(QPoint(x - left, tops_.at(i) - top), size);
+        painter.fillRect(target, Qt::white);
+        if (const QImage image = picture(i, size); !image.isNull())
+            painter.drawImage(target.topLeft(), image);
+    }
+}
+
+void PdfPagesView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    const int page = currentPage();
+    relayout();
+    scrollToPage(page);
+}
+
+void PdfPagesView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    const int current = currentPage();
+    if (current != lastCurrent_) {
+        lastCurrent_ = current;
+        Q_EMIT currentPageChanged(current);
+    }
+}
+
+} // namespace output
