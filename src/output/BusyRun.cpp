@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -87,9 +88,16 @@ protected:
     {
         if (!isUserInput(event->type()))
             return false;
-        const auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && allowed_ && (widget == allowed_ || allowed_->isAncestorOf(widget)))
-            return false;
+        // Input reaches a window first and then its widget: both must belong to the window
+        // that offers to stop.
+        if (allowed_) {
+            if (const auto* window = qobject_cast<QWindow*>(watched);
+                window && window == allowed_->windowHandle())
+                return false;
+            if (const auto* widget = qobject_cast<QWidget*>(watched);
+                widget && (widget == allowed_ || allowed_->isAncestorOf(widget)))
+                return false;
+        }
         if (event->type() == QEvent::ShortcutOverride)
             event->accept(); // taken: no shortcut fires
         return true;

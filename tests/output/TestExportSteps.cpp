@@ -279,7 +279,9 @@ private Q_SLOTS:
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (offer)
                 return;
-            QTest::mouseClick(button, Qt::LeftButton);
+            // Through the window system, as a reader's click comes.
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                              button->mapTo(&window, button->rect().center()));
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->objectName() == QStringLiteral("BusyWaitWindow") && top->isVisible())
                     offer = top;
@@ -287,7 +289,11 @@ private Q_SLOTS:
                 offered.start();
                 auto* stop = offer->findChild<QPushButton*>(QStringLiteral("StopWaiting"));
                 QVERIFY(stop);
-                QTimer::singleShot(100, stop, [stop] { QTest::mouseClick(stop, Qt::LeftButton); });
+                QTimer::singleShot(100, stop, [stop] {
+                    QWidget* top = stop->window();
+                    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                                      stop->mapTo(top, stop->rect().center()));
+                });
             }
         });
         poll.start(50);
@@ -315,7 +321,8 @@ private Q_SLOTS:
         QTRY_VERIFY(sawStop);
         QCOMPARE(clicks, 0);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(&window, button->rect().center()));
         QCOMPARE(clicks, 1);
     }
 
