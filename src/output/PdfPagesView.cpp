@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfDocumentRenderOptions>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -111,6 +112,15 @@ qsizetype PdfPagesView::cachedBytes() const
     return cache_.totalCost();
 }
 
+void PdfPagesView::noteDrawn(int page)
+{
+    if (drawn_.at(page))
+        return;
+    drawn_[page] = true;
+    ++pagesDrawn_;
+    Q_EMIT pageDrawn(page);
+}
+
 QImage PdfPagesView::picture(int page, QSize size)
 {
     if (const QImage* cached = cache_.object(page);
@@ -121,11 +131,7 @@ QImage PdfPagesView::picture(int page, QSize size)
     if (image.isNull())
         return image;
     image.setDevicePixelRatio(ratio);
-    if (!drawn_.at(page)) {
-        drawn_[page] = true;
-        ++pagesDrawn_;
-        Q_EMIT pageDrawn(page);
-    }
+    noteDrawn(page);
     // A picture larger than the whole cache is drawn and not kept.
     const qsizetype cost = image.sizeInBytes();
     if (cost <= cache_.maxCost())
@@ -150,8 +156,26 @@ void PdfPagesView::paintEvent(QPaintEvent* event)
         const int x = std::max(spacing, (viewport()->width() - size.width()) / 2);
         const QRect target(QPoint(x - left, tops_.at(i) - top), size);
         painter.fillRect(target, Qt::white);
-        if (const QImage image = picture(i, size); !image.isNull())
-            painter.drawImage(target.topLeft(), image);
+        const qreal ratio = devicePixelRatioF();
+        const qsizetype bytes =
+            qsizetype(size.width() * ratio) * qsizetype(size.height() * ratio) * 4;
+        if (bytes <= cacheBytes / 4) {
+            if (const QImage image = picture(i, size); !image.isNull())
+                painter.drawImage(target.topLeft(), image);
+            continue;
+        }
+        // Zoomed in this far a whole page would outgrow the cache: draw the part in view only.
+        const QRect visible = target.intersected(viewport()->rect());
+        if (visible.isEmpty() || !document_)
+            continue;
+        QPdfDocumentRenderOptions options;
+        options.setScaledSize(size * ratio);
+        options.setScaledClipRect(
+            QRect((visible.topLeft() - target.topLeft()) * ratio, visible.size() * ratio));
+        QImage part = document_->render(i, visible.size() * ratio, options);
+        part.setDevicePixelRatio(ratio);
+        painter.drawImage(visible.topLeft(), part);
+        noteDrawn(i);
     }
 }
 

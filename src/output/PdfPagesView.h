@@ -55,6 +55,7 @@ private:
     // Device-independent pixels.
     QSize pageSize(int page) const;
     QImage picture(int page, QSize size);
+    void noteDrawn(int page);
 
     QPdfDocument* document_ = nullptr;
     QList<QSizeF> pointSizes_;

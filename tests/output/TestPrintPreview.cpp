@@ -299,6 +299,17 @@ private Q_SLOTS:
         QVERIFY(view.pagesDrawn() < count);
         QVERIFY(most > 0);
         QVERIFY2(most <= output::PdfPagesView::cacheBytes, qPrintable(QString::number(most)));
+
+        // Zoomed in as far as it goes, only the parts in view are drawn, and nothing that
+        // large is kept.
+        view.setZoom(output::PdfPagesView::maxZoom);
+        view.resize(1600, 1000);
+        for (int i = 0; i < 10; ++i) {
+            view.scrollToPage(i);
+            view.viewport()->repaint();
+            QVERIFY(view.cachedBytes() <= output::PdfPagesView::cacheBytes);
+        }
+        QCOMPARE(view.currentPage(), 9);
     }
 
     // What the print system is told along with the PDF.
