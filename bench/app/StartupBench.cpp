@@ -1,6 +1,8 @@
 // Time from process start to the main window shown, less the splash's fixed 2000 ms pause, on
-// the demo archive and on the large generated one. Each run is a fresh process; prints medians.
-// Run by hand (offscreen platform): kavresh-startup-bench [runs]
+// the demo archive and on the large generated ones (about 100 MB of text, and 1 GB with
+// --gigabyte). Each run is a fresh process; prints medians beside the targets.
+// Run by hand (offscreen platform): kavresh-startup-bench [runs] [--keep DIR] [--gigabyte]
+// With --keep DIR the generated archives are kept in DIR and reused by later runs.
 #include "LargeArchive.h"
 #include "app/AboutForm.h"
 #include "app/Application.h"
@@ -13,7 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <unistd.h>
@@ -73,20 +75,31 @@ double measure(const QString& self, const QString& folder, int runs)
     return median(times);
 }
 
-QString largeProgramFolder(const QTemporaryDir& dir, qint64* textBytes)
+// A program folder beside `archive`, whose DB/Kavresh.mdb is a link to it.
+QString largeProgramFolder(const QString& dir, const QString& archive)
 {
-    QDir root(dir.path());
+    QDir root(dir);
     root.mkpath(QStringLiteral("DB"));
     root.mkpath(QStringLiteral("Htm"));
     root.mkpath(QStringLiteral("Pics"));
-    tools::writeArchive(root.filePath(QStringLiteral("DB/Kavresh.mdb")),
-                        bench::largeArchiveRows(textBytes));
+    QFile::remove(root.filePath(QStringLiteral("DB/Kavresh.mdb")));
+    QFile::link(archive, root.filePath(QStringLiteral("DB/Kavresh.mdb")));
     const QString program = QStringLiteral(KAVRESH_PROGRAM_DIR);
-    QFile::copy(program + QStringLiteral("/Htm/Paper.htm"), root.filePath(QStringLiteral("Htm/Paper.htm")));
-    QFile::copy(program + QStringLiteral("/Pics/0.jpg"), root.filePath(QStringLiteral("Pics/0.jpg")));
+    QFile::copy(program + QStringLiteral("/Htm/Paper.htm"),
+                root.filePath(QStringLiteral("Htm/Paper.htm")));
+    QFile::copy(program + QStringLiteral("/Pics/0.jpg"),
+                root.filePath(QStringLiteral("Pics/0.jpg")));
     QFile::link(program + QStringLiteral("/kavresh-jet-reader"),
                 root.filePath(QStringLiteral("kavresh-jet-reader")));
     return root.path() + QLatin1Char('/');
+}
+
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly)
+               ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2)
+               : QString();
 }
 
 } // namespace
@@ -95,15 +108,40 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && QByteArray(argv[1]) == "--show")
         return showOnce(QString::fromLocal8Bit(argv[2]));
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const QStringList args = [&] {
+        QStringList list;
+        for (int i = 1; i < argc; ++i)
+            list << QString::fromLocal8Bit(argv[i]);
+        return list;
+    }();
+    const int runs = !args.isEmpty() ? std::max(1, args[0].toInt()) : 5;
+    const qsizetype keep = args.indexOf(QStringLiteral("--keep"));
+    QTemporaryDir temp;
+    const QString dir = keep >= 0 && keep + 1 < args.size() ? args[keep + 1] : temp.path();
+    QDir().mkpath(dir);
     const QString self = QString::fromLocal8Bit(argv[0]);
     const QString demo = QStringLiteral(KAVRESH_PROGRAM_DIR "/");
-    std::printf("start to window shown, less the 2000 ms pause; median of %d fresh processes\n", runs);
+    std::printf("start to window shown, less the 2000 ms pause; median of %d fresh processes; "
+                "%d cores, load average %s\n",
+                runs, QThread::idealThreadCount(), qPrintable(loadAverage()));
     std::printf("demo archive:  %8.1f ms\n", measure(self, demo, runs));
-    QTemporaryDir dir;
-    qint64 textBytes = 0;
-    const QString large = largeProgramFolder(dir, &textBytes);
-    std::printf("large archive: %8.1f ms (%.1f MB of text)\n", measure(self, large, runs),
-                double(textBytes) / 1e6);
+
+    struct Size
+    {
+        const char* name;
+        qint64 bytes;
+        double targetMs;
+    };
+    std::vector<Size> sizes{{"Kavresh.mdb", bench::kTextBytes, 700}};
+    if (args.contains(QStringLiteral("--gigabyte")))
+        sizes.push_back({"Kavresh-1GB.mdb", bench::kGigabyteTextBytes, 1500});
+    for (const Size& size : sizes) {
+        const QString archive = dir + QLatin1Char('/') + QString::fromLatin1(size.name);
+        const qint64 textBytes = bench::ensureLargeArchive(archive, size.bytes);
+        QTemporaryDir folder;
+        const QString program = largeProgramFolder(folder.path(), archive);
+        std::printf("large archive: %8.1f ms  target < %.0f ms (%.1f MB of text)\n",
+                    measure(self, program, runs), size.targetMs, double(textBytes) / 1e6);
+    }
     return 0;
 }
