@@ -1,4 +1,4 @@
-// kavresh-archive-bench [--keep DIR] [--gigabyte]
+// kavresh-archive-bench [--keep DIR] [--gigabyte] [--no-peer]
 //
 // Builds a large archive (500 issues x 40 articles, about 100 MB of Persian text from the
 // shared corpus, or about 1 GB with --gigabyte) and measures, in one run: writing it; loading it
@@ -6,7 +6,8 @@
 // statements; Locate by every Id; fetching articles as the selection display does; the archive
 // search over three fields (a term with yeh and one without); the peak memory of a process that
 // opens it. Prints figures beside their targets with the machine; asserts nothing. With --keep
-// DIR the archive is kept in DIR and reused by later runs.
+// DIR the archive is kept in DIR and reused by later runs; --no-peer loads once, without
+// mdb-export.
 
 #include "LargeArchive.h"
 #include "archive/ArchiveError.h"
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -224,7 +226,8 @@ int main(int argc, char** argv)
         // time counts the helper (a child process) with the loading process.
         std::vector<double> loads, peers, loadCpu, peerCpu;
         // mdb-export takes minutes on the largest archive: one round there.
-        const int loadRuns = gigabyte ? 1 : kRuns;
+        const bool peer = !args.contains(QStringLiteral("--no-peer"));
+        const int loadRuns = gigabyte || !peer ? 1 : kRuns;
         for (int run = 0; run < loadRuns; ++run) {
             double children = childrenCpuSeconds();
             const Timing t = timeBoth([&] {
@@ -234,6 +237,8 @@ int main(int argc, char** argv)
             loads.push_back(t.wall);
             loadCpu.push_back(t.cpu + childrenCpuSeconds() - children);
             children = childrenCpuSeconds();
+            if (!peer)
+                continue;
             peers.push_back(timeOnce([&] {
                 QProcess p;
                 p.setStandardOutputFile(QProcess::nullDevice());
@@ -241,6 +246,10 @@ int main(int argc, char** argv)
                 p.waitForFinished(-1);
             }));
             peerCpu.push_back(childrenCpuSeconds() - children);
+        }
+        if (peers.empty()) {
+            peers.push_back(std::nan(""));
+            peerCpu.push_back(std::nan(""));
         }
         std::printf("load:         %8.3f s   mdb-export %.3f s   ratio %.2f (wall, median of %d)\n",
                     median(loads), median(peers), median(loads) / median(peers), loadRuns);

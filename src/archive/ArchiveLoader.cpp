@@ -54,7 +54,7 @@ public:
             fail(sqlite::errorMessage(db_));
         insert_.reset(statement);
         table_ = QString::fromUtf8(name);
-        indexed_.push_back({name, std::move(integerColumns)});
+        createIndexes(name, integerColumns);
     }
 
     void row(const std::vector<Cell>& cells) override
@@ -89,29 +89,27 @@ public:
 
     void endTable(std::uint64_t) override { insert_.reset(); }
 
-    // Indexes on the integer columns make the lookups by issue number and key cheap; built
-    // after the rows are in, which is faster than keeping them up to date row by row. Each
+private:
+    // Indexes on the integer columns make the lookups by issue number and key cheap. Each
     // also holds the table's first integer column (its key, Id in the archive), so that rows
-    // of one issue come out in key order without a sort that would copy every text.
-    void createIndexes()
+    // of one issue come out in key order without a sort that would copy every text. They are
+    // made before the rows come: built afterwards, each would read every text back from the
+    // file, while rows arrive in key order and keeping them up to date costs little.
+    void createIndexes(const QByteArray& table, const std::vector<QByteArray>& columns)
     {
-        int n = 0;
-        for (const auto& [table, columns] : indexed_) {
-            for (const QByteArray& column : columns) {
-                QByteArray keys = sqlite::quoteIdentifier(column);
-                if (column != columns.front())
-                    keys += ", " + sqlite::quoteIdentifier(columns.front());
-                const QByteArray sql =
-                    "CREATE INDEX " +
-                    sqlite::quoteIdentifier("kavresh_index_" + QByteArray::number(++n)) + " ON " +
-                    sqlite::quoteIdentifier(table) + " (" + keys + ")";
-                if (!sqlite::exec(db_, sql))
-                    fail(sqlite::errorMessage(db_));
-            }
+        for (const QByteArray& column : columns) {
+            QByteArray keys = sqlite::quoteIdentifier(column);
+            if (column != columns.front())
+                keys += ", " + sqlite::quoteIdentifier(columns.front());
+            const QByteArray sql =
+                "CREATE INDEX " +
+                sqlite::quoteIdentifier("kavresh_index_" + QByteArray::number(++indexes_)) +
+                " ON " + sqlite::quoteIdentifier(table) + " (" + keys + ")";
+            if (!sqlite::exec(db_, sql))
+                fail(sqlite::errorMessage(db_));
         }
     }
 
-private:
     static QByteArray typeName(ColumnKind kind)
     {
         switch (kind) {
@@ -131,8 +129,7 @@ private:
     sqlite3* db_;
     sqlite::Statement insert_;
     QString table_;
-    std::vector<std::pair<QByteArray, std::vector<QByteArray>>>
-        indexed_; // table, its integer columns
+    int indexes_ = 0;
 };
 
 QString damaged(const QString& why)
@@ -239,11 +236,6 @@ void loadArchive(const QString& file, sqlite3* db, const LoadOptions& options)
     if (!decoder.complete())
         throw error(damaged(QStringLiteral("the reader's output ended early")));
 
-    try {
-        sink.createIndexes();
-    } catch (const StoreError& e) {
-        throw error(QString::fromUtf8(e.what()));
-    }
     // Nothing may change the loaded copy: the archive is only read.
     if (!sqlite::exec(db, "COMMIT; PRAGMA query_only = ON"))
         throw error(sqlite::errorMessage(db));
