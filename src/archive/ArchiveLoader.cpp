@@ -6,6 +6,7 @@
 #include "Sqlite.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <optional>
@@ -55,6 +56,7 @@ public:
         insert_.reset(statement);
         table_ = QString::fromUtf8(name);
         createIndexes(name, integerColumns);
+        createSearchOrderIndex(name, columns);
     }
 
     void row(const std::vector<Cell>& cells) override
@@ -108,6 +110,25 @@ private:
             if (!sqlite::exec(db_, sql))
                 fail(sqlite::errorMessage(db_));
         }
+    }
+
+    // The archive search lists its hits by issue and title; an index in that order spares it
+    // sorting the texts of every hit.
+    void createSearchOrderIndex(const QByteArray& table, const std::vector<ColumnInfo>& columns)
+    {
+        const auto has = [&columns](const char* name) {
+            return std::any_of(columns.begin(), columns.end(), [name](const ColumnInfo& c) {
+                return c.name.compare(name, Qt::CaseInsensitive) == 0;
+            });
+        };
+        if (table.compare("Kavresh", Qt::CaseInsensitive) != 0 || !has("No1") || !has("Titr_Asli"))
+            return;
+        const QByteArray sql =
+            "CREATE INDEX " +
+            sqlite::quoteIdentifier("kavresh_index_" + QByteArray::number(++indexes_)) + " ON " +
+            sqlite::quoteIdentifier(table) + " (No1, Titr_Asli)";
+        if (!sqlite::exec(db_, sql))
+            fail(sqlite::errorMessage(db_));
     }
 
     static QByteArray typeName(ColumnKind kind)
