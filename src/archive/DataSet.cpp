@@ -93,23 +93,18 @@ void DataSet::Open()
     // not be copied.
     sqlite::Statement keyedRun;
     std::shared_ptr<StoredValues> stored;
-    if (const auto keyed = keyedStatement(db, raw, sql)) {
-        sqlite3_stmt* k = nullptr;
-        if (sqlite3_prepare_v2(db, keyed->sql.constData(), int(keyed->sql.size()), &k, nullptr) ==
-            SQLITE_OK) {
-            keyedRun.reset(k);
-            std::vector<QByteArray> origins;
-            origins.resize(std::size_t(width));
-            for (int c = 0; c < width; ++c) {
-                const char* table = sqlite3_column_table_name(k, c);
-                if (table && keyed->table == table)
-                    origins[std::size_t(c)] = sqlite3_column_origin_name(k, c);
-            }
-            stored = std::make_shared<StoredValues>(connection_.database(), keyed->table,
-                                                    keyed->rowidName, std::move(origins));
-        } else {
-            sqlite3_finalize(k);
+    if (auto keyed = keyedStatement(db, raw, sql)) {
+        keyedRun = std::move(keyed->statement);
+        sqlite3_stmt* const k = keyedRun.get();
+        std::vector<QByteArray> origins;
+        origins.resize(std::size_t(width));
+        for (int c = 0; c < width; ++c) {
+            const char* table = sqlite3_column_table_name(k, c);
+            if (table && keyed->table == table)
+                origins[std::size_t(c)] = sqlite3_column_origin_name(k, c);
         }
+        stored = std::make_shared<StoredValues>(connection_.database(), keyed->table,
+                                                keyed->rowidName, std::move(origins));
     }
     sqlite3_stmt* const run = keyedRun ? keyedRun.get() : raw;
 

@@ -74,15 +74,15 @@ std::optional<KeyedStatement> keyedStatement(sqlite3* db, sqlite3_stmt* asWritte
     const QString keyed = written.left(match.capturedStart(1)) + QStringLiteral(", ") +
                           match.captured(2) + QLatin1Char('.') + QString::fromLatin1(rowidName) +
                           QLatin1Char(' ') + written.mid(match.capturedStart(1));
-    KeyedStatement result{keyed.toUtf8(), {}, rowidName};
-    const sqlite::Statement statement = prepare(db, result.sql);
-    if (!statement || sqlite3_column_count(statement.get()) != width + 1)
+    KeyedStatement result{prepare(db, keyed.toUtf8()), {}, rowidName};
+    sqlite3_stmt* const statement = result.statement.get();
+    if (!statement || sqlite3_column_count(statement) != width + 1)
         return std::nullopt;
     for (int c = 0; c < width; ++c)
-        if (!sameColumn(asWritten, statement.get(), c))
+        if (!sameColumn(asWritten, statement, c))
             return std::nullopt;
-    const QByteArray database = text(sqlite3_column_database_name(statement.get(), width));
-    result.table = text(sqlite3_column_table_name(statement.get(), width));
+    const QByteArray database = text(sqlite3_column_database_name(statement, width));
+    result.table = text(sqlite3_column_table_name(statement, width));
     if (database != "main" || result.table.isEmpty())
         return std::nullopt;
 

@@ -4,19 +4,18 @@
 // loaded archive never changes, so a value read by its row id later is the value the statement
 // saw: the result stays a static snapshot without holding every text in memory.
 
+#include "Sqlite.h"
+
 #include <QByteArray>
 #include <optional>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace archive {
 
 struct KeyedStatement
 {
-    QByteArray sql;       // the statement, giving the row id of `table` as one more last column
-    QByteArray table;     // the table whose columns may be read later by row id
-    QByteArray rowidName; // how the row id is named in `sql` (no column of the table has it)
+    sqlite::Statement statement; // prepared, giving the row id of `table` as one more last column
+    QByteArray table;            // the table whose columns may be read later by row id
+    QByteArray rowidName;        // how the row id is named in `sql` (no column of the table has it)
 };
 
 // For "select * from T ..." (a plain table name after from): the same statement giving T's row
