@@ -43,6 +43,7 @@ int showOnce(const QString& folder)
     int argc = 1;
     char name[] = "kavresh-startup-bench";
     char* argv[] = {name, nullptr};
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     app::Application application(argc, argv);
     app::installFontSubstitutions();
     app::TMainForm form(folder);
@@ -106,6 +107,9 @@ QString loadAverage()
 
 int main(int argc, char** argv)
 {
+    // As the program does: the web engine's sandbox cannot run as root.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (argc == 3 && QByteArray(argv[1]) == "--show")
         return showOnce(QString::fromLocal8Bit(argv[2]));
     const QStringList args = [&] {
