@@ -266,7 +266,13 @@ int main(int argc, char** argv)
         archive::DataSet all(c);
         all.setFieldDefs(archive::kavreshFieldDefs());
         all.SetCommandText(QStringLiteral("Select * From Kavresh "));
-        all.Open();
+        const Timing allTime = medianBoth(kRuns, [&] {
+            all.Close();
+            all.Open();
+        });
+        std::printf("all articles: %8.1f ms  cpu %.1f ms (the open at first show, within the "
+                    "splash's 2000 ms, median of %d)\n",
+                    allTime.wall * 1e3, allTime.cpu * 1e3, kRuns);
         const int count = all.RecordCount();
         std::vector<double> perCall;
         for (int run = 0; run < kRuns; ++run) {
