@@ -20,17 +20,21 @@ const unsigned char* findBytes(const unsigned char* from, const unsigned char* t
             std::memchr(from, needle[0], std::size_t(to - from)));
     const unsigned char* p = from;
 #if defined(__SSE2__)
-    const __m128i first = _mm_set1_epi8(char(needle[0]));
-    const __m128i last = _mm_set1_epi8(char(needle[length - 1]));
+    // The lead byte of a Persian letter is shared by most letters; the byte after it tells
+    // more. The needle's last byte is then the other one looked for.
+    const std::size_t a = needle[0] >= 0xC0 && length > 2 ? 1 : 0;
+    const std::size_t b = length - 1;
+    const __m128i first = _mm_set1_epi8(char(needle[a]));
+    const __m128i last = _mm_set1_epi8(char(needle[b]));
     // Blocks whose last byte's partner still lies inside the text.
-    for (; p + length - 1 + 16 <= to; p += 16) {
-        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + length - 1));
+    for (; p + b + 16 <= to; p += 16) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + a));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + b));
         unsigned mask = unsigned(_mm_movemask_epi8(
             _mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
         while (mask != 0) {
             const int bit = __builtin_ctz(mask);
-            if (std::memcmp(p + bit + 1, needle + 1, length - 2) == 0)
+            if (std::memcmp(p + bit, needle, length) == 0)
                 return p + bit;
             mask &= mask - 1;
         }

@@ -7,8 +7,8 @@
 namespace archive {
 
 // The first place in [from, to) where the `length` bytes of `needle` start, or nullptr, as
-// memmem answers. Looks for the needle's first and last byte at once, sixteen places at a
-// time, which leaves few places to compare in UTF-8 Persian, whose lead bytes repeat.
+// memmem answers. Looks for two of the needle's bytes at once, sixteen places at a time, which
+// leaves few places to compare.
 const unsigned char* findBytes(const unsigned char* from, const unsigned char* to,
                                const unsigned char* needle, std::size_t length);
 
