@@ -18,6 +18,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -51,7 +52,17 @@ int showOnce(const QString& folder)
     form.show();
     if (!QTest::qWaitForWindowExposed(&form, 60000))
         return 1;
-    std::printf("%.1f\n", msSinceProcessStart() - kSplashPauseMs);
+    // CPU time too, the reading helper's included: on a shared machine it says more than the
+    // clock.
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    const auto ms = [](const timeval& t) {
+        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+    };
+    std::printf("%.1f %.1f\n", msSinceProcessStart() - kSplashPauseMs,
+                ms(self.ru_utime) + ms(self.ru_stime) + ms(children.ru_utime) +
+                    ms(children.ru_stime));
     return 0;
 }
 
@@ -61,19 +72,30 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-double measure(const QString& self, const QString& folder, int runs)
+struct Figure
 {
-    std::vector<double> times;
+    double wall = 0;
+    double cpu = 0;
+};
+
+Figure measure(const QString& self, const QString& folder, int runs)
+{
+    std::vector<double> walls, cpus;
     for (int i = 0; i < runs; ++i) {
         QProcess p;
         p.start(self, {QStringLiteral("--show"), folder});
         p.waitForFinished(120000);
-        bool ok = false;
-        const double t = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble(&ok);
-        if (ok)
-            times.push_back(t);
+        const QStringList numbers =
+            QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+        bool wallOk = false, cpuOk = false;
+        const double wall = numbers.value(0).toDouble(&wallOk);
+        const double cpu = numbers.value(1).toDouble(&cpuOk);
+        if (wallOk && cpuOk) {
+            walls.push_back(wall);
+            cpus.push_back(cpu);
+        }
     }
-    return median(times);
+    return {median(walls), median(cpus)};
 }
 
 // A program folder beside `archive`, whose DB/Kavresh.mdb is a link to it.
@@ -128,7 +150,8 @@ int main(int argc, char** argv)
     std::printf("start to window shown, less the 2000 ms pause; median of %d fresh processes; "
                 "%d cores, load average %s\n",
                 runs, QThread::idealThreadCount(), qPrintable(loadAverage()));
-    std::printf("demo archive:  %8.1f ms\n", measure(self, demo, runs));
+    const Figure demoFigure = measure(self, demo, runs);
+    std::printf("demo archive:  %8.1f ms  cpu %.1f ms\n", demoFigure.wall, demoFigure.cpu);
 
     struct Size
     {
@@ -144,8 +167,9 @@ int main(int argc, char** argv)
         const qint64 textBytes = bench::ensureLargeArchive(archive, size.bytes);
         QTemporaryDir folder;
         const QString program = largeProgramFolder(folder.path(), archive);
-        std::printf("large archive: %8.1f ms  target < %.0f ms (%.1f MB of text)\n",
-                    measure(self, program, runs), size.targetMs, double(textBytes) / 1e6);
+        const Figure figure = measure(self, program, runs);
+        std::printf("large archive: %8.1f ms  cpu %.1f ms  target < %.0f ms (%.1f MB of text)\n",
+                    figure.wall, figure.cpu, size.targetMs, double(textBytes) / 1e6);
     }
     return 0;
 }
