@@ -16,11 +16,19 @@ namespace {
 
 using namespace reader;
 
-// The loaded data could not be stored (two tables of one name, say).
+// The loaded data could not be stored: the file's fault (two tables of one name, say), or the
+// machine's, when the temporary folder or memory is full.
 class StoreError final : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    StoreError(const QString& what, bool noRoom)
+        : std::runtime_error(what.toStdString()), noRoom_(noRoom)
+    {
+    }
+    bool noRoom() const { return noRoom_; }
+
+private:
+    bool noRoom_;
 };
 
 // Writes the decoded tables into SQLite with one prepared insert per table.
@@ -145,7 +153,11 @@ private:
         }
         return "BLOB";
     }
-    [[noreturn]] static void fail(const QString& what) { throw StoreError(what.toStdString()); }
+    [[noreturn]] void fail(const QString& what) const
+    {
+        const int code = sqlite3_errcode(db_) & 0xFF;
+        throw StoreError(what, code == SQLITE_FULL || code == SQLITE_IOERR || code == SQLITE_NOMEM);
+    }
 
     sqlite3* db_;
     sqlite::Statement insert_;
@@ -249,7 +261,10 @@ void loadArchive(const QString& file, sqlite3* db, const LoadOptions& options)
             throw error(exitCause(exit, process->errorText()));
         throw error(damaged(QStringLiteral("the reader sent %1").arg(QString::fromUtf8(e.what()))));
     } catch (const StoreError& e) {
-        throw error(damaged(QString::fromUtf8(e.what())));
+        const QString what = QString::fromUtf8(e.what());
+        throw error(e.noRoom()
+                        ? QStringLiteral("there is no room for its loaded copy (%1)").arg(what)
+                        : damaged(what));
     }
 
     const auto exit = process->wait(options.stallTimeout);

@@ -7,6 +7,7 @@
 #include "archive/KavreshTable.h"
 
 #include <QDirIterator>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <malloc.h>
@@ -65,6 +66,7 @@ private:
     Connection emptyConnection_;
     Connection longConnection_; // texts far longer than a title, empty and missing ones
     QString longText_;
+    QString largerText_; // more than the pages SQLite keeps in memory
 
     std::unique_ptr<DataSet> declared()
     {
@@ -122,6 +124,11 @@ private Q_SLOTS:
         const QString longFile = dir_.filePath(QStringLiteral("long.mdb"));
         tools::writeArchive(longFile, longRows);
         testsupport::connect(longConnection_, longFile);
+
+        largerText_ = testsupport::corpusText(2'000'000);
+        tools::writeArchive(
+            dir_.filePath(QStringLiteral("larger.mdb")),
+            {article(1, 1, QStringLiteral("بزرگ"), QStringLiteral("Ali"), largerText_)});
     }
 
     void maxQuery_data()
@@ -445,11 +452,7 @@ private Q_SLOTS:
     // open: it needs no memory of its size and nothing is left after a crash.
     void loadedArchiveInRemovedFile()
     {
-        // Larger than the pages SQLite keeps in memory.
         const QString file = dir_.filePath(QStringLiteral("larger.mdb"));
-        const QString text = testsupport::corpusText(2'000'000);
-        tools::writeArchive(file, {testsupport::article(1, 1, QStringLiteral("بزرگ"),
-                                                        QStringLiteral("Ali"), text)});
         Connection c;
         testsupport::connect(c, file);
         qint64 removedBytes = 0;
@@ -459,7 +462,29 @@ private Q_SLOTS:
             if (fd.symLinkTarget().endsWith(QStringLiteral(" (deleted)")))
                 removedBytes += QFileInfo(fd.filePath()).size();
         }
-        QVERIFY2(removedBytes > text.toUtf8().size(), qPrintable(QString::number(removedBytes)));
+        QVERIFY2(removedBytes > largerText_.toUtf8().size(),
+                 qPrintable(QString::number(removedBytes)));
+    }
+
+    // A full temporary folder is said as such, not blamed on the archive.
+    void noRoomForTheLoadedCopy()
+    {
+        const QString file = dir_.filePath(QStringLiteral("larger.mdb"));
+        QProcess query;
+        // Files of at most 512 KB; writing past that fails instead of stopping the process.
+        query.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("trap '' XFSZ; ulimit -f 1024; exec \"$0\" \"$1\" \"$2\""),
+                     QStringLiteral(KAVRESH_QUERY), file,
+                     QStringLiteral("select count(*) from Kavresh")});
+        QVERIFY(query.waitForFinished(60000));
+        const QString error = QString::fromUtf8(query.readAllStandardError());
+        QCOMPARE(query.exitCode(), 1);
+        QVERIFY2(error.startsWith(QStringLiteral("Cannot open the archive \"%1\": there is no "
+                                                 "room for its loaded copy (")
+                                      .arg(file)),
+                 qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("damaged")), qPrintable(error));
     }
 
     void connectionString_data()
