@@ -9,12 +9,12 @@ namespace archive {
 namespace {
 
 // "select * from " and a table named plainly, in double quotes, brackets or back quotes, not
-// followed by a dot (a schema name) or more of a name.
+// followed by a dot (a schema name), more of a name or arguments (a table-valued function).
 const QRegularExpression& selectStarFrom()
 {
     static const QRegularExpression pattern(
         QStringLiteral(R"(^\s*select\s+\*\s*(from\s+)("(?:[^"]|"")+"|\[[^\]]+\]|`(?:[^`]|``)+`|)"
-                       R"([A-Za-z_][A-Za-z0-9_$]*)(?![A-Za-z0-9_$])(?!\s*\.))"),
+                       R"([A-Za-z_][A-Za-z0-9_$]*)(?![A-Za-z0-9_$])(?!\s*[.(]))"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
@@ -84,6 +84,10 @@ std::optional<KeyedStatement> keyedStatement(sqlite3* db, sqlite3_stmt* asWritte
     const QByteArray database = text(sqlite3_column_database_name(statement, width));
     result.table = text(sqlite3_column_table_name(statement, width));
     if (database != "main" || result.table.isEmpty())
+        return std::nullopt;
+    // A table of the archive, whose rows can be looked up again (not a virtual one).
+    if (sqlite3_table_column_metadata(db, "main", result.table.constData(), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr) != SQLITE_OK)
         return std::nullopt;
 
     // Each column of the table once, or a row id would not tell which row a value is from.

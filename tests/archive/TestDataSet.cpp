@@ -387,6 +387,12 @@ private Q_SLOTS:
         QTest::newRow("the text twice")
             << "select *, Matn as Again, length(Matn) as n from Kavresh order by Id"
             << "select " + columns + ", Matn as Again, length(Matn) as n from Kavresh order by Id";
+        // Rows made by a function, which cannot be looked up again.
+        const QString json = QStringLiteral("json_each('[\"%1\", 2]')").arg(QString(600, u'ی'));
+        QTest::newRow("a table-valued function")
+            << "select * from " + json + " order by id"
+            << "select key, value, type, atom, id, parent, fullkey, path from " + json +
+                   " order by id";
         QTest::newRow("a union")
             << "select * from Kavresh where Id = 7 union all select * from Kavresh where Id < 7"
             << "select " + columns + " from Kavresh where Id = 7 union all select " + columns +
@@ -416,7 +422,8 @@ private Q_SLOTS:
                 sawLong |= v.toString() == longText_;
             }
         }
-        QVERIFY(sawNull && sawEmpty && sawLong);
+        if (statement.contains(QStringLiteral("Kavresh")))
+            QVERIFY(sawNull && sawEmpty && sawLong);
     }
 
     // The article list the program keeps open holds the catalogue's columns, not the texts,
