@@ -1,10 +1,13 @@
-// kavresh-archive-bench [--keep DIR]
+// kavresh-archive-bench [--keep DIR] [--gigabyte] [--no-peer]
 //
 // Builds a large archive (500 issues x 40 articles, about 100 MB of Persian text from the
-// shared corpus) and measures, in one run: writing it; loading it through the data-access
-// layer against mdb-export of the same table; the catalogue's statements; Locate by every Id;
-// the archive search over three fields (a term with yeh and one without); the peak memory of a
-// process that opens it. Prints figures with the machine; asserts nothing.
+// shared corpus, or about 1 GB with --gigabyte) and measures, in one run: writing it; loading it
+// through the data-access layer against mdb-export of the same table; the catalogue's
+// statements; Locate by every Id; fetching articles as the selection display does; the archive
+// search over three fields (a term with yeh and one without); the peak memory of a process that
+// opens it. Prints figures beside their targets with the machine; asserts nothing. With --keep
+// DIR the archive is kept in DIR and reused by later runs; --no-peer loads once, without
+// mdb-export.
 
 #include "LargeArchive.h"
 #include "archive/ArchiveError.h"
@@ -20,6 +23,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -195,27 +199,36 @@ int main(int argc, char** argv)
             return openOnly(args[2]);
 
         QTemporaryDir temp;
-        const QString dir =
-            args.size() == 3 && args[1] == QStringLiteral("--keep") ? args[2] : temp.path();
+        const qsizetype keep = args.indexOf(QStringLiteral("--keep"));
+        const QString dir = keep > 0 && keep + 1 < args.size() ? args[keep + 1] : temp.path();
+        const bool gigabyte = args.contains(QStringLiteral("--gigabyte"));
         QDir().mkpath(dir);
         const QString file = dir + QStringLiteral("/Kavresh.mdb");
+        // The figures the reader should see, by the archive's size.
+        const double searchTargetMs = gigabyte ? 1000 : 100;
 
-        std::printf("machine: %u cores, %s\n", std::thread::hardware_concurrency(),
+        std::printf("machine: %u cores, %s, load average %s\n", std::thread::hardware_concurrency(),
                     qPrintable(readFirstLine(QStringLiteral("/proc/cpuinfo"),
-                                             QStringLiteral("model name"))));
+                                             QStringLiteral("model name"))),
+                    qPrintable(loadAverage()));
 
         qint64 textBytes = 0;
-        const auto rows = bench::largeArchiveRows(&textBytes);
-        const double write = timeOnce([&] { tools::writeArchive(file, rows); });
-        std::printf("archive: %zu articles in %d issues, %.1f MB of text (UTF-8), file %.1f MB\n",
-                    rows.size(), bench::kIssues, double(textBytes) / 1e6,
-                    double(QFile(file).size()) / 1e6);
-        std::printf("write:        %8.3f s\n", write);
+        const double write = timeOnce([&] {
+            textBytes = bench::ensureLargeArchive(file, gigabyte ? bench::kGigabyteTextBytes
+                                                                 : bench::kTextBytes);
+        });
+        std::printf("archive: %d articles in %d issues, %.1f MB of text (UTF-8), file %.1f MB\n",
+                    bench::kIssues * bench::kArticlesPerIssue, bench::kIssues,
+                    double(textBytes) / 1e6, double(QFile(file).size()) / 1e6);
+        std::printf("write:        %8.3f s (or found from an earlier run)\n", write);
 
         // Taken in turns, so that whatever else the machine does falls on both alike. CPU
         // time counts the helper (a child process) with the loading process.
         std::vector<double> loads, peers, loadCpu, peerCpu;
-        for (int run = 0; run < kRuns; ++run) {
+        // mdb-export takes minutes on the largest archive: one round there.
+        const bool peer = !args.contains(QStringLiteral("--no-peer"));
+        const int loadRuns = gigabyte || !peer ? 1 : kRuns;
+        for (int run = 0; run < loadRuns; ++run) {
             double children = childrenCpuSeconds();
             const Timing t = timeBoth([&] {
                 archive::Connection c;
@@ -224,6 +237,8 @@ int main(int argc, char** argv)
             loads.push_back(t.wall);
             loadCpu.push_back(t.cpu + childrenCpuSeconds() - children);
             children = childrenCpuSeconds();
+            if (!peer)
+                continue;
             peers.push_back(timeOnce([&] {
                 QProcess p;
                 p.setStandardOutputFile(QProcess::nullDevice());
@@ -232,8 +247,12 @@ int main(int argc, char** argv)
             }));
             peerCpu.push_back(childrenCpuSeconds() - children);
         }
+        if (peers.empty()) {
+            peers.push_back(std::nan(""));
+            peerCpu.push_back(std::nan(""));
+        }
         std::printf("load:         %8.3f s   mdb-export %.3f s   ratio %.2f (wall, median of %d)\n",
-                    median(loads), median(peers), median(loads) / median(peers), kRuns);
+                    median(loads), median(peers), median(loads) / median(peers), loadRuns);
         std::printf("load cpu:     %8.3f s   mdb-export %.3f s   ratio %.2f (loader + helper)\n",
                     median(loadCpu), median(peerCpu), median(loadCpu) / median(peerCpu));
 
@@ -247,7 +266,13 @@ int main(int argc, char** argv)
         archive::DataSet all(c);
         all.setFieldDefs(archive::kavreshFieldDefs());
         all.SetCommandText(QStringLiteral("Select * From Kavresh "));
-        all.Open();
+        const Timing allTime = medianBoth(kRuns, [&] {
+            all.Close();
+            all.Open();
+        });
+        std::printf("all articles: %8.1f ms  cpu %.1f ms (the open at first show, within the "
+                    "splash's 2000 ms, median of %d)\n",
+                    allTime.wall * 1e3, allTime.cpu * 1e3, kRuns);
         const int count = all.RecordCount();
         std::vector<double> perCall;
         for (int run = 0; run < kRuns; ++run) {
@@ -265,6 +290,24 @@ int main(int argc, char** argv)
                     "builds the index)\n",
                     median(perCall) * 1e6, kRuns);
 
+        // What selecting an article costs: Locate, then the fields the display reads.
+        std::vector<double> fetches;
+        qint64 fetched = 0;
+        for (int id = 1; id <= count; id += std::max(1, count / 200)) {
+            const Timing t = timeBoth([&] {
+                all.Locate(QStringLiteral("Id"), id, {archive::LocateOption::PartialKey});
+                for (const char* name : {"Titr_Asli", "Authr", "Matn", "Page"})
+                    fetched += all.FieldByName(QString::fromLatin1(name)).AsWideString().size();
+                fetched += all.FieldByName(QStringLiteral("No1")).AsString().size();
+            });
+            fetches.push_back(t.wall);
+        }
+        std::sort(fetches.begin(), fetches.end());
+        std::printf("fetch:        %8.3f ms median, %.3f ms slowest (target well under 50 ms; "
+                    "Locate and five fields, %zu articles, %.1f MB read)\n",
+                    median(fetches) * 1e3, fetches.back() * 1e3, fetches.size(),
+                    double(fetched) * 2 / 1e6);
+
         // The search as the dialog runs it: the first term has no yeh, the second is folded to
         // the Arabic yeh while the text is typed with the Persian one.
         archive::DataSet search(c);
@@ -280,9 +323,10 @@ int main(int argc, char** argv)
                 search.Open();
                 hits = search.RecordCount();
             });
-            std::printf("search:       %8.1f ms  cpu %.1f ms (\"%s\" in three fields, %d hits, "
-                        "median of %d)\n",
-                        searchTime.wall * 1e3, searchTime.cpu * 1e3, qPrintable(term), hits, kRuns);
+            std::printf("search:       %8.1f ms  cpu %.1f ms  target < %.0f ms (\"%s\" in three "
+                        "fields, %d hits, median of %d)\n",
+                        searchTime.wall * 1e3, searchTime.cpu * 1e3, searchTargetMs,
+                        qPrintable(term), hits, kRuns);
         }
         std::printf("load average: %s\n", qPrintable(loadAverage()));
 
@@ -290,7 +334,8 @@ int main(int argc, char** argv)
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-only"), file});
         child.waitForFinished(-1);
         const qint64 peakKb = child.readAllStandardOutput().trimmed().toLongLong();
-        std::printf("peak memory:  %8.1f MB  (%.2f x the text; connect, catalogue, all articles)\n",
+        std::printf("peak memory:  %8.1f MB  (%.2f x the text, target < 1 x; connect, catalogue, "
+                    "all articles)\n",
                     double(peakKb) * 1024 / 1e6, double(peakKb) * 1024 / double(textBytes));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
-
+#include <algorithm>
 #include <stdexcept>
 
 namespace bench {
 
-std::vector<tools::ArticleRow> largeArchiveRows(qint64* textBytes)
+std::vector<tools::ArticleRow> largeArchiveRows(qint64* textBytes, qint64 targetBytes)
 {
     QString corpus;
     QStringList authors;
@@ -29,12 +29,13 @@ std::vector<tools::ArticleRow> largeArchiveRows(qint64* textBytes)
     authors.removeDuplicates();
     QRandomGenerator random(20240601);
     const int articles = kIssues * kArticlesPerIssue;
-    const qint64 averageChars = kTextBytes / articles * corpus.size() / corpus.toUtf8().size();
+    const qint64 averageChars = targetBytes / articles * corpus.size() / corpus.toUtf8().size();
     std::vector<tools::ArticleRow> rows;
     rows.reserve(std::size_t(articles));
     qint64 bytes = 0;
     for (int i = 0; i < articles; ++i) {
-        const qsizetype length = qsizetype(averageChars / 2 + random.bounded(averageChars));
+        const qsizetype length =
+            std::min(qsizetype(averageChars / 2 + random.bounded(averageChars)), corpus.size() - 2);
         qsizetype start = random.bounded(corpus.size() - length - 1);
         while (corpus.at(start).isLowSurrogate() || corpus.at(start) == QChar(0xFEFF))
             ++start;
@@ -46,13 +47,29 @@ std::vector<tools::ArticleRow> largeArchiveRows(qint64* textBytes)
         row.matn = corpus.mid(start, length);
         row.page = QString::number(i % kArticlesPerIssue + 1);
         row.season = QStringLiteral("بهار");
-        bytes += row.matn->toUtf8().size() + row.titrAsli->toUtf8().size() +
-                 row.authr->toUtf8().size();
+        bytes +=
+            row.matn->toUtf8().size() + row.titrAsli->toUtf8().size() + row.authr->toUtf8().size();
         rows.push_back(std::move(row));
     }
     if (textBytes)
         *textBytes = bytes;
     return rows;
+}
+
+qint64 ensureLargeArchive(const QString& file, qint64 targetBytes)
+{
+    QFile noted(file + QStringLiteral(".text-bytes"));
+    if (QFile::exists(file) && noted.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const qint64 bytes = noted.readAll().trimmed().toLongLong(&ok);
+        if (ok)
+            return bytes;
+    }
+    qint64 bytes = 0;
+    tools::writeArchive(file, largeArchiveRows(&bytes, targetBytes));
+    if (noted.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        noted.write(QByteArray::number(bytes));
+    return bytes;
 }
 
 } // namespace bench

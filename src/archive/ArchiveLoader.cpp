@@ -6,6 +6,7 @@
 #include "Sqlite.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <optional>
@@ -15,11 +16,19 @@ namespace {
 
 using namespace reader;
 
-// The loaded data could not be stored (two tables of one name, say).
+// The loaded data could not be stored: the file's fault (two tables of one name, say), or the
+// machine's, when the temporary folder or memory is full.
 class StoreError final : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    StoreError(const QString& what, bool noRoom)
+        : std::runtime_error(what.toStdString()), noRoom_(noRoom)
+    {
+    }
+    bool noRoom() const { return noRoom_; }
+
+private:
+    bool noRoom_;
 };
 
 // Writes the decoded tables into SQLite with one prepared insert per table.
@@ -54,7 +63,8 @@ public:
             fail(sqlite::errorMessage(db_));
         insert_.reset(statement);
         table_ = QString::fromUtf8(name);
-        indexed_.push_back({name, std::move(integerColumns)});
+        createIndexes(name, integerColumns);
+        createSearchOrderIndex(name, columns);
     }
 
     void row(const std::vector<Cell>& cells) override
@@ -89,29 +99,46 @@ public:
 
     void endTable(std::uint64_t) override { insert_.reset(); }
 
-    // Indexes on the integer columns make the lookups by issue number and key cheap; built
-    // after the rows are in, which is faster than keeping them up to date row by row. Each
+private:
+    // Indexes on the integer columns make the lookups by issue number and key cheap. Each
     // also holds the table's first integer column (its key, Id in the archive), so that rows
-    // of one issue come out in key order without a sort that would copy every text.
-    void createIndexes()
+    // of one issue come out in key order without a sort that would copy every text. They are
+    // made before the rows come: built afterwards, each would read every text back from the
+    // file, while rows arrive in key order and keeping them up to date costs little.
+    void createIndexes(const QByteArray& table, const std::vector<QByteArray>& columns)
     {
-        int n = 0;
-        for (const auto& [table, columns] : indexed_) {
-            for (const QByteArray& column : columns) {
-                QByteArray keys = sqlite::quoteIdentifier(column);
-                if (column != columns.front())
-                    keys += ", " + sqlite::quoteIdentifier(columns.front());
-                const QByteArray sql =
-                    "CREATE INDEX " +
-                    sqlite::quoteIdentifier("kavresh_index_" + QByteArray::number(++n)) + " ON " +
-                    sqlite::quoteIdentifier(table) + " (" + keys + ")";
-                if (!sqlite::exec(db_, sql))
-                    fail(sqlite::errorMessage(db_));
-            }
+        for (const QByteArray& column : columns) {
+            QByteArray keys = sqlite::quoteIdentifier(column);
+            if (column != columns.front())
+                keys += ", " + sqlite::quoteIdentifier(columns.front());
+            const QByteArray sql =
+                "CREATE INDEX " +
+                sqlite::quoteIdentifier("kavresh_index_" + QByteArray::number(++indexes_)) +
+                " ON " + sqlite::quoteIdentifier(table) + " (" + keys + ")";
+            if (!sqlite::exec(db_, sql))
+                fail(sqlite::errorMessage(db_));
         }
     }
 
-private:
+    // The archive search lists its hits by issue and title; an index in that order spares it
+    // sorting the texts of every hit.
+    void createSearchOrderIndex(const QByteArray& table, const std::vector<ColumnInfo>& columns)
+    {
+        const auto has = [&columns](const char* name) {
+            return std::any_of(columns.begin(), columns.end(), [name](const ColumnInfo& c) {
+                return c.name.compare(name, Qt::CaseInsensitive) == 0;
+            });
+        };
+        if (table.compare("Kavresh", Qt::CaseInsensitive) != 0 || !has("No1") || !has("Titr_Asli"))
+            return;
+        const QByteArray sql =
+            "CREATE INDEX " +
+            sqlite::quoteIdentifier("kavresh_index_" + QByteArray::number(++indexes_)) + " ON " +
+            sqlite::quoteIdentifier(table) + " (No1, Titr_Asli)";
+        if (!sqlite::exec(db_, sql))
+            fail(sqlite::errorMessage(db_));
+    }
+
     static QByteArray typeName(ColumnKind kind)
     {
         switch (kind) {
@@ -126,13 +153,16 @@ private:
         }
         return "BLOB";
     }
-    [[noreturn]] static void fail(const QString& what) { throw StoreError(what.toStdString()); }
+    [[noreturn]] void fail(const QString& what) const
+    {
+        const int code = sqlite3_errcode(db_) & 0xFF;
+        throw StoreError(what, code == SQLITE_FULL || code == SQLITE_IOERR || code == SQLITE_NOMEM);
+    }
 
     sqlite3* db_;
     sqlite::Statement insert_;
     QString table_;
-    std::vector<std::pair<QByteArray, std::vector<QByteArray>>>
-        indexed_; // table, its integer columns
+    int indexes_ = 0;
 };
 
 QString damaged(const QString& why)
@@ -193,9 +223,10 @@ void loadArchive(const QString& file, sqlite3* db, const LoadOptions& options)
     if (!helper.isFile() || !helper.isExecutable())
         throw error(QStringLiteral("the reading helper \"%1\" is missing").arg(options.helperPath));
 
-    // 8 KB pages keep a typical article's text on its row's page, where reading it needs no
-    // gathering of overflow pages.
-    if (!sqlite::exec(db, "PRAGMA page_size = 8192; PRAGMA journal_mode = OFF; "
+    // The largest pages keep an article's text on its row's page, where reading it needs no
+    // gathering of overflow pages, and the database file is read and written in the fewest
+    // calls: scans of it cost half of what they do with 8 KB pages.
+    if (!sqlite::exec(db, "PRAGMA page_size = 65536; PRAGMA journal_mode = OFF; "
                           "PRAGMA synchronous = OFF; BEGIN"))
         throw error(sqlite::errorMessage(db));
 
@@ -230,7 +261,10 @@ void loadArchive(const QString& file, sqlite3* db, const LoadOptions& options)
             throw error(exitCause(exit, process->errorText()));
         throw error(damaged(QStringLiteral("the reader sent %1").arg(QString::fromUtf8(e.what()))));
     } catch (const StoreError& e) {
-        throw error(damaged(QString::fromUtf8(e.what())));
+        const QString what = QString::fromUtf8(e.what());
+        throw error(e.noRoom()
+                        ? QStringLiteral("there is no room for its loaded copy (%1)").arg(what)
+                        : damaged(what));
     }
 
     const auto exit = process->wait(options.stallTimeout);
@@ -239,11 +273,6 @@ void loadArchive(const QString& file, sqlite3* db, const LoadOptions& options)
     if (!decoder.complete())
         throw error(damaged(QStringLiteral("the reader's output ended early")));
 
-    try {
-        sink.createIndexes();
-    } catch (const StoreError& e) {
-        throw error(QString::fromUtf8(e.what()));
-    }
     // Nothing may change the loaded copy: the archive is only read.
     if (!sqlite::exec(db, "COMMIT; PRAGMA query_only = ON"))
         throw error(sqlite::errorMessage(db));

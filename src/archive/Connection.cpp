@@ -75,7 +75,7 @@ QString Connection::dataSource() const
 void Connection::SetConnected(bool connected)
 {
     if (!connected) {
-        sqlite3_close_v2(std::exchange(db_, nullptr));
+        db_.reset();
         return;
     }
     if (db_)
@@ -89,8 +89,9 @@ void Connection::SetConnected(bool connected)
         throw ArchiveError(cannotOpenMessage(file, QStringLiteral("it is not a file")));
 
     sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // An empty name makes SQLite create a private temporary file, unlinked at once; its pages
+    // are cached within a fixed budget and the rest is the system's file cache.
+    const int rc = sqlite3_open_v2("", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     sqlite::Database db(raw);
     if (rc != SQLITE_OK)
         throw ArchiveError(cannotOpenMessage(file, sqlite::errorMessage(raw)));
@@ -98,7 +99,7 @@ void Connection::SetConnected(bool connected)
     if (installLike(db.get()) != SQLITE_OK)
         throw ArchiveError(cannotOpenMessage(file, sqlite::errorMessage(db.get())));
     loadArchive(file, db.get(), LoadOptions{helperPath(), stallTimeout_});
-    db_ = db.release();
+    db_ = std::shared_ptr<sqlite3>(db.release(), sqlite::DatabaseDeleter());
 }
 
 } // namespace archive

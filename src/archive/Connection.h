@@ -10,8 +10,9 @@ namespace archive {
 
 // The archive connection. Connecting reads every user table of the Jet file through the
 // reading helper (a separate process, since libmdb is not safe on damaged files) into an
-// in-memory SQLite database; every statement then runs there as written. The file itself is
-// only read.
+// SQLite database; every statement then runs there as written. The file itself is only read.
+// The database lives in a private temporary file, removed as soon as it is opened, so that an
+// archive larger than memory opens and nothing is left behind, even after a crash.
 class Connection final
 {
 public:
@@ -39,13 +40,16 @@ public:
     // Raises ArchiveError when the provider is not Jet 4.0 or no Data Source is given.
     QString dataSource() const;
 
-    sqlite3* handle() const { return db_; }
+    sqlite3* handle() const { return db_.get(); }
+    // Shares the database with a result that reads from it later; it stays open as long as
+    // such a result does, even when the connection is closed.
+    std::shared_ptr<sqlite3> database() const { return db_; }
 
 private:
     QString connectionString_;
     QString helperPath_;
     std::chrono::milliseconds stallTimeout_{5000};
-    sqlite3* db_ = nullptr;
+    std::shared_ptr<sqlite3> db_;
 };
 
 } // namespace archive

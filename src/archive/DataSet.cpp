@@ -2,7 +2,9 @@
 
 #include "ArchiveError.h"
 #include "Connection.h"
+#include "RowKey.h"
 #include "Sqlite.h"
+#include "StoredValues.h"
 
 namespace archive {
 namespace {
@@ -87,33 +89,54 @@ void DataSet::Open()
     if (width == 0)
         throw statementError(QStringLiteral("it returns no rows"));
 
+    // Run with the row id beside the columns, when it can be had, so that long values need
+    // not be copied.
+    sqlite::Statement keyedRun;
+    std::shared_ptr<StoredValues> stored;
+    if (auto keyed = keyedStatement(db, raw, sql)) {
+        keyedRun = std::move(keyed->statement);
+        sqlite3_stmt* const k = keyedRun.get();
+        std::vector<QByteArray> origins;
+        origins.resize(std::size_t(width));
+        for (int c = 0; c < width; ++c) {
+            const char* table = sqlite3_column_table_name(k, c);
+            if (table && keyed->table == table)
+                origins[std::size_t(c)] = sqlite3_column_origin_name(k, c);
+        }
+        stored = std::make_shared<StoredValues>(connection_.database(), keyed->table,
+                                                keyed->rowidName, std::move(origins));
+    }
+    sqlite3_stmt* const run = keyedRun ? keyedRun.get() : raw;
+
     std::vector<Cell> cells;
     std::vector<int> firstTypes(std::size_t(width), SQLITE_NULL);
     int rows = 0;
     int rc;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(run)) == SQLITE_ROW) {
         for (int c = 0; c < width; ++c) {
             Cell cell;
-            const int type = sqlite3_column_type(raw, c);
+            const int type = sqlite3_column_type(run, c);
             switch (type) {
             case SQLITE_INTEGER:
                 cell.kind = Cell::Integer;
-                cell.integer = sqlite3_column_int64(raw, c);
+                cell.integer = sqlite3_column_int64(run, c);
                 break;
             case SQLITE_FLOAT:
                 cell.kind = Cell::Real;
-                cell.real = sqlite3_column_double(raw, c);
+                cell.real = sqlite3_column_double(run, c);
                 break;
-            case SQLITE_TEXT: {
-                cell.kind = Cell::Text;
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
-                cell.bytes = QByteArray(text, sqlite3_column_bytes(raw, c));
-                break;
-            }
+            case SQLITE_TEXT:
             case SQLITE_BLOB: {
-                cell.kind = Cell::Blob;
-                const auto* blob = static_cast<const char*>(sqlite3_column_blob(raw, c));
-                cell.bytes = QByteArray(blob, sqlite3_column_bytes(raw, c));
+                cell.kind = type == SQLITE_TEXT ? Cell::Text : Cell::Blob;
+                // The blob form gives text bytes as stored, without a conversion.
+                const auto* data = static_cast<const char*>(sqlite3_column_blob(run, c));
+                const int size = sqlite3_column_bytes(run, c);
+                if (stored && size >= StoredValues::kLongValue && stored->holds(c)) {
+                    cell.stored = true;
+                    cell.integer = sqlite3_column_int64(run, width);
+                } else {
+                    cell.bytes = QByteArray(data, size);
+                }
                 break;
             }
             default:
@@ -150,6 +173,7 @@ void DataSet::Open()
 
     columns_ = std::move(columns);
     cells_ = std::move(cells);
+    stored_ = std::move(stored);
     resultWidth_ = width;
     rowCount_ = rows;
     current_ = 0;
@@ -165,6 +189,7 @@ void DataSet::Close()
     columns_.clear();
     cells_.clear();
     cells_.shrink_to_fit();
+    stored_.reset();
     resultWidth_ = 0;
     rowCount_ = 0;
     current_ = 0;
@@ -233,17 +258,22 @@ const DataSet::Cell& DataSet::cell(int row, int column) const
                   std::size_t(columns_[std::size_t(column)].source)];
 }
 
-QVariant DataSet::toVariant(const Cell& cell) const
+QVariant DataSet::valueAt(int row, int column) const
 {
+    const Cell& cell = this->cell(row, column);
+    const auto bytes = [&] {
+        return cell.stored ? stored_->read(columns_[std::size_t(column)].source, cell.integer)
+                           : cell.bytes;
+    };
     switch (cell.kind) {
     case Cell::Integer:
         return QVariant(cell.integer);
     case Cell::Real:
         return QVariant(cell.real);
     case Cell::Text:
-        return QVariant(QString::fromUtf8(cell.bytes));
+        return QVariant(QString::fromUtf8(bytes()));
     case Cell::Blob:
-        return QVariant(cell.bytes);
+        return QVariant(bytes());
     case Cell::Null:
         break;
     }
@@ -284,7 +314,7 @@ Field DataSet::fieldAt(int column) const
     const FieldType type = fieldType(column);
     const Column& c = columns_[std::size_t(column)];
     // Without a current row every field reads as missing.
-    QVariant v = current_ < rowCount_ ? toVariant(cell(current_, column)) : QVariant();
+    QVariant v = current_ < rowCount_ ? valueAt(current_, column) : QVariant();
     return Field(c.name, std::move(v), isIntegerType(type));
 }
 
@@ -293,7 +323,7 @@ QVariant DataSet::value(int row, int column) const
     fieldType(column);
     if (row < 0 || row >= rowCount_)
         return QVariant();
-    return toVariant(cell(row, column));
+    return valueAt(row, column);
 }
 
 bool DataSet::Locate(const QString& keyFields, const QVariant& key, QList<LocateOption> options)
@@ -327,7 +357,7 @@ bool DataSet::Locate(const QString& keyFields, const QVariant& key, QList<Locate
                                            : Qt::CaseSensitive;
         const bool partial = options.contains(LocateOption::PartialKey);
         for (int r = 0; r < rowCount_ && found < 0; ++r) {
-            const QVariant v = toVariant(cell(r, column));
+            const QVariant v = valueAt(r, column);
             if (v.isNull())
                 continue;
             const QString text = v.toString();

@@ -14,6 +14,7 @@
 namespace archive {
 
 class Connection;
+class StoredValues;
 
 enum class FieldType { SmallInt, Integer, Float, WideString, WideMemo, Blob };
 
@@ -29,7 +30,9 @@ struct FieldDef
 enum class LocateOption { PartialKey, CaseInsensitive };
 
 // A static data set: Open runs the command text and fetches the whole result; the rows then
-// stay as they were fetched until Close.
+// stay as they were fetched until Close. Long texts and blobs read straight from a table stay
+// in the archive, keyed by row id, and are read when asked for: the archive never changes, so
+// this is the same snapshot without a second copy of every text in memory.
 class DataSet final
 {
 public:
@@ -79,6 +82,7 @@ private:
     {
         enum Kind : unsigned char { Null, Integer, Real, Text, Blob };
         Kind kind = Null;
+        bool stored = false; // a long value left in the archive; `integer` holds its row id
         qint64 integer = 0;
         double real = 0;
         QByteArray bytes;
@@ -91,10 +95,14 @@ private:
     };
     int columnIndex(const QString& name) const;
     const Cell& cell(int row, int column) const;
-    QVariant toVariant(const Cell& cell) const;
+    // The value of a row's column; a value left in the archive is read now.
+    QVariant valueAt(int row, int column) const;
     void requireActive(const char* operation) const;
 
     Connection& connection_;
+    // Kept while open when values are left in the archive, which a closed connection keeps
+    // open for them.
+    std::shared_ptr<StoredValues> stored_;
     QList<FieldDef> fieldDefs_;
     QString commandText_;
     bool active_ = false;

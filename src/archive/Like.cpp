@@ -1,5 +1,6 @@
 #include "Like.h"
 
+#include "FindBytes.h"
 #include "LetterFold.h"
 
 #include <cstring>
@@ -159,8 +160,8 @@ const Byte* skipTo(const Byte* p, const Byte* pEnd, const Byte* t, const Byte* t
             break;
         q += length;
     }
-    const void* hit = memmem(t, std::size_t(tEnd - t), p, std::size_t(q - p));
-    return hit ? static_cast<const Byte*>(hit) : tEnd;
+    const Byte* hit = findBytes(t, tEnd, p, std::size_t(q - p));
+    return hit ? hit : tEnd;
 }
 
 // % and _ with the last % taken back on a mismatch to the next place where what follows it
@@ -359,13 +360,12 @@ bool LikePattern::contains(std::string_view text) const
         const Byte* to = end - length + anchorOffset_ + anchorLength_;
         const Byte* anchor = bytes(literal_.data()) + anchorOffset_;
         while (from < to) {
-            const void* hit = memmem(from, std::size_t(to - from), anchor, anchorLength_);
+            const Byte* hit = findBytes(from, to, anchor, anchorLength_);
             if (!hit)
                 return false;
-            const Byte* at = static_cast<const Byte*>(hit);
-            if (containsAt(at - anchorOffset_, end))
+            if (containsAt(hit - anchorOffset_, end))
                 return true;
-            from = at + 1;
+            from = hit + 1;
         }
         return false;
     }

@@ -6,8 +6,11 @@
 #include "archive/DataSet.h"
 #include "archive/KavreshTable.h"
 
+#include <QDirIterator>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <malloc.h>
 
 using archive::ArchiveError;
 using archive::Connection;
@@ -23,6 +26,24 @@ QString errorOf(const std::function<void()>& action)
         return e.message();
     }
     return QString();
+}
+
+// Every value of an open result, with its type, row by row.
+QList<QVariantList> rowsOf(const DataSet& data)
+{
+    QList<QVariantList> rows;
+    for (int r = 0; r < data.RecordCount(); ++r) {
+        QVariantList row;
+        for (int c = 0; c < data.fieldCount(); ++c)
+            row << data.value(r, c);
+        rows << row;
+    }
+    return rows;
+}
+
+qint64 heapInUse()
+{
+    return qint64(mallinfo2().uordblks);
 }
 
 QList<int> ids(DataSet& data)
@@ -43,6 +64,9 @@ private:
     QTemporaryDir dir_;
     Connection connection_;
     Connection emptyConnection_;
+    Connection longConnection_; // texts far longer than a title, empty and missing ones
+    QString longText_;
+    QString largerText_; // more than the pages SQLite keeps in memory
 
     std::unique_ptr<DataSet> declared()
     {
@@ -83,6 +107,28 @@ private Q_SLOTS:
         const QString empty = dir_.filePath(QStringLiteral("empty.mdb"));
         tools::writeArchive(empty, {});
         testsupport::connect(emptyConnection_, empty);
+
+        // A megabyte of text, texts on either side of what a data set keeps in memory, an
+        // empty text and a missing one.
+        longText_ = testsupport::corpusText(500'000) + QStringLiteral("يی");
+        std::vector<tools::ArticleRow> longRows = {
+            article(7, 1, QStringLiteral("بلند"), QStringLiteral("Ali"), longText_),
+            article(6, 1, QStringLiteral("خالی"), QStringLiteral("Sara"), QString()),
+            article(9, 1, QStringLiteral("کوتاه"), std::nullopt, testsupport::corpusText(255)),
+            article(4, 2, QStringLiteral("مرز"), QStringLiteral("Reza"),
+                    testsupport::corpusText(256)),
+            article(8, 2, QStringLiteral("نیمه"), QStringLiteral("ALI"), longText_.left(40'000)),
+        };
+        longRows.push_back(article(5, 1, QStringLiteral("هیچ"), QStringLiteral("Ali"), {}));
+        longRows.back().matn.reset();
+        const QString longFile = dir_.filePath(QStringLiteral("long.mdb"));
+        tools::writeArchive(longFile, longRows);
+        testsupport::connect(longConnection_, longFile);
+
+        largerText_ = testsupport::corpusText(2'000'000);
+        tools::writeArchive(
+            dir_.filePath(QStringLiteral("larger.mdb")),
+            {article(1, 1, QStringLiteral("بزرگ"), QStringLiteral("Ali"), largerText_)});
     }
 
     void maxQuery_data()
@@ -308,6 +354,144 @@ private Q_SLOTS:
         count.SetCommandText(QStringLiteral("select count(*) as n from Kavresh"));
         count.Open();
         QCOMPARE(count.FieldByName(QStringLiteral("n")).AsInteger(), 6);
+    }
+
+    // Long values are read from the archive when asked for; whatever the statement, the
+    // reader sees what the same columns named one by one give (every value copied).
+    void longValuesAsCopied_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("copied");
+        const QString columns = QStringLiteral("Id, No1, Authr, Titr_Asli, Matn, Page, Season");
+        QTest::newRow("all articles") << "Select * From Kavresh "
+                                      << "Select " + columns + " From Kavresh ";
+        QTest::newRow("one issue") << "Select * From Kavresh WHERE No1=1 ORDER BY Id"
+                                   << "Select " + columns + " From Kavresh WHERE No1=1 ORDER BY Id";
+        QTest::newRow("search")
+            << "select * from Kavresh where (1=0 OR Titr_asli like '%ی%' OR Matn like '%ی%' OR "
+               "Authr like '%ی%') ORDER BY No1, Titr_asli"
+            << "select " + columns +
+                   " from Kavresh where (1=0 OR Titr_asli like '%ی%' OR Matn like '%ی%' OR "
+                   "Authr like '%ی%') ORDER BY No1, Titr_asli";
+        QTest::newRow("table named with an alias")
+            << "select * from Kavresh k where k.Id > 3 order by k.Id"
+            << "select " + columns + " from Kavresh where Id > 3 order by Id";
+        QTest::newRow("quoted name, no blank before from")
+            << "SELECT *FROM \"Kavresh\" ORDER BY Id DESC"
+            << "SELECT " + columns + " FROM Kavresh ORDER BY Id DESC";
+        // A row id names one row of a table; here each row of the result holds two.
+        QTest::newRow("the table joined with itself")
+            << "select * from Kavresh, Kavresh as b where b.Id = Kavresh.Id + 1 order by 1"
+            << "select Kavresh.*, b.* from Kavresh, Kavresh as b where b.Id = Kavresh.Id + 1 "
+               "order by 1";
+        QTest::newRow("the text twice")
+            << "select *, Matn as Again, length(Matn) as n from Kavresh order by Id"
+            << "select " + columns + ", Matn as Again, length(Matn) as n from Kavresh order by Id";
+        // Rows made by a function, which cannot be looked up again.
+        const QString json = QStringLiteral("json_each('[\"%1\", 2]')").arg(QString(600, u'ی'));
+        QTest::newRow("a table-valued function")
+            << "select * from " + json + " order by id"
+            << "select key, value, type, atom, id, parent, fullkey, path from " + json +
+                   " order by id";
+        QTest::newRow("a union")
+            << "select * from Kavresh where Id = 7 union all select * from Kavresh where Id < 7"
+            << "select " + columns + " from Kavresh where Id = 7 union all select " + columns +
+                   " from Kavresh where Id < 7";
+    }
+    void longValuesAsCopied()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, copied);
+        DataSet data(longConnection_);
+        data.SetCommandText(statement);
+        data.Open();
+        DataSet reference(longConnection_);
+        reference.SetCommandText(copied);
+        reference.Open();
+        QCOMPARE(data.fieldNames(), reference.fieldNames());
+        QVERIFY(data.RecordCount() > 0);
+        const QList<QVariantList> rows = rowsOf(data);
+        QCOMPARE(rows, rowsOf(reference));
+        // NULL and the empty text stay apart, and the long text is whole.
+        bool sawNull = false, sawEmpty = false, sawLong = false;
+        for (const QVariantList& row : rows) {
+            for (const QVariant& v : row) {
+                sawNull |= v.isNull();
+                sawEmpty |=
+                    !v.isNull() && v.typeId() == QMetaType::QString && v.toString().isEmpty();
+                sawLong |= v.toString() == longText_;
+            }
+        }
+        if (statement.contains(QStringLiteral("Kavresh")))
+            QVERIFY(sawNull && sawEmpty && sawLong);
+    }
+
+    // The article list the program keeps open holds the catalogue's columns, not the texts,
+    // and still reads every text whole after the connection is gone.
+    void allArticlesHoldNoTexts()
+    {
+        Connection c;
+        testsupport::connect(c, dir_.filePath(QStringLiteral("long.mdb")));
+        auto data = std::make_unique<DataSet>(c);
+        data->setFieldDefs(archive::kavreshFieldDefs());
+        data->SetCommandText(QStringLiteral("Select * From Kavresh "));
+        malloc_trim(0);
+        const qint64 before = heapInUse();
+        data->Open();
+        const qint64 grown = heapInUse() - before;
+        QVERIFY2(grown < longText_.toUtf8().size() / 4, qPrintable(QString::number(grown)));
+
+        c.SetConnected(false);
+        const QList<archive::LocateOption> partial{archive::LocateOption::PartialKey};
+        QVERIFY(data->Locate(QStringLiteral("Id"), 7, partial));
+        QCOMPARE(data->FieldByName(QStringLiteral("Matn")).AsWideString(), longText_);
+        QVERIFY(data->Locate(QStringLiteral("Id"), 8, partial));
+        QCOMPARE(data->FieldByName(QStringLiteral("Matn")).AsWideString(), longText_.left(40'000));
+        QVERIFY(data->Locate(QStringLiteral("Id"), 5, partial));
+        QVERIFY(data->FieldByName(QStringLiteral("Matn")).IsNull());
+        QVERIFY(data->Locate(QStringLiteral("Id"), 6, partial));
+        QVERIFY(!data->FieldByName(QStringLiteral("Matn")).IsNull());
+        QCOMPARE(data->FieldByName(QStringLiteral("Matn")).AsWideString(), QString());
+        data->Close();
+    }
+
+    // The loaded archive lives in a file of the temporary folder that is removed while it is
+    // open: it needs no memory of its size and nothing is left after a crash.
+    void loadedArchiveInRemovedFile()
+    {
+        const QString file = dir_.filePath(QStringLiteral("larger.mdb"));
+        Connection c;
+        testsupport::connect(c, file);
+        qint64 removedBytes = 0;
+        QDirIterator fds(QStringLiteral("/proc/self/fd"), QDir::System | QDir::Files);
+        while (fds.hasNext()) {
+            const QFileInfo fd(fds.next());
+            if (fd.symLinkTarget().endsWith(QStringLiteral(" (deleted)")))
+                removedBytes += QFileInfo(fd.filePath()).size();
+        }
+        QVERIFY2(removedBytes > largerText_.toUtf8().size(),
+                 qPrintable(QString::number(removedBytes)));
+    }
+
+    // A full temporary folder is said as such, not blamed on the archive.
+    void noRoomForTheLoadedCopy()
+    {
+        const QString file = dir_.filePath(QStringLiteral("larger.mdb"));
+        QProcess query;
+        // Files of at most 512 KB; writing past that fails instead of stopping the process.
+        query.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("trap '' XFSZ; ulimit -f 1024; exec \"$0\" \"$1\" \"$2\""),
+                     QStringLiteral(KAVRESH_QUERY), file,
+                     QStringLiteral("select count(*) from Kavresh")});
+        QVERIFY(query.waitForFinished(60000));
+        const QString error = QString::fromUtf8(query.readAllStandardError());
+        QCOMPARE(query.exitCode(), 1);
+        QVERIFY2(error.startsWith(QStringLiteral("Cannot open the archive \"%1\": there is no "
+                                                 "room for its loaded copy (")
+                                      .arg(file)),
+                 qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("damaged")), qPrintable(error));
     }
 
     void connectionString_data()

@@ -5,6 +5,7 @@
 
 #include "ArchiveTestSupport.h"
 #include "archive/DataSet.h"
+#include "archive/FindBytes.h"
 #include "archive/Like.h"
 
 #include <QDirIterator>
@@ -436,6 +437,46 @@ private Q_SLOTS:
         }
         QVERIFY(matched > 2000); // both answers well represented
         QVERIFY(matched < 18000);
+    }
+
+    // The search's byte finder answers as memmem does: needles of every length cut from every
+    // place of texts long enough for its blocks, and needles that are not there, over a few
+    // bytes that Persian text repeats.
+    void findBytesAsMemmem()
+    {
+        const unsigned char alphabet[] = {0xD8, 0xDA, 0xAF, 0xB1, 'a'};
+        QRandomGenerator random(11);
+        int found = 0;
+        for (int round = 0; round < 200; ++round) {
+            QByteArray text;
+            for (int n = random.bounded(1, 120); n > 0; --n)
+                text += char(alphabet[random.bounded(int(std::size(alphabet)))]);
+            const auto* begin = reinterpret_cast<const unsigned char*>(text.constData());
+            const auto* end = begin + text.size();
+            for (int length = 1; length <= 20; ++length) {
+                QByteArray needle;
+                if (round % 2 && length <= text.size()) {
+                    needle = text.mid(random.bounded(int(text.size() - length + 1)), length);
+                } else {
+                    for (int n = 0; n < length; ++n)
+                        needle += char(alphabet[random.bounded(int(std::size(alphabet)))]);
+                }
+                const auto* n = reinterpret_cast<const unsigned char*>(needle.constData());
+                for (int from = 0; from <= int(text.size()); from += 1 + from / 8) {
+                    const void* expected = memmem(begin + from, std::size_t(text.size() - from), n,
+                                                  std::size_t(length));
+                    const unsigned char* actual =
+                        archive::findBytes(begin + from, end, n, std::size_t(length));
+                    if (actual != expected)
+                        QFAIL(qPrintable(QStringLiteral("needle %1 in %2 from %3")
+                                             .arg(QString::fromLatin1(needle.toHex()),
+                                                  QString::fromLatin1(text.toHex()))
+                                             .arg(from)));
+                    found += actual != nullptr;
+                }
+            }
+        }
+        QVERIFY(found > 10000);
     }
 
     // The search statement as the program runs it over an archive.
