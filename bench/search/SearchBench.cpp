@@ -1,10 +1,12 @@
-// kavresh-search-bench [--keep DIR]
+// kavresh-search-bench [--keep DIR | --page]
 //
 // 1. The archive search dialog over a large archive (500 issues x 40 articles, about 100 MB of
 //    Persian text from the shared corpus): time from the search click until the grid is filled
 //    and laid out, for a one-word and a two-word term in all three fields, no issue chosen.
-// 2. Highlight all on the real page: an article of 1 MB holding the term 10,000 times, restored
-//    and then marked by HighligthSearchClause in the page browser.
+// 2. The page: an article of 1 MB holding the term 10,000 times written and laid out, marked
+//    by HighligthSearchClause, and cleared and marked again, each until the page has drawn
+//    it, beside the same steps on the article laid out as one block (as before). --page runs
+//    only this part.
 // Prints medians with the machine; asserts nothing. Runs offscreen unless told otherwise.
 // With --keep DIR the archive is kept in DIR and reused by later runs.
 
@@ -192,6 +194,21 @@ QVariant evaluate(viewer::PageBrowser& browser, const QString& script)
     return answer;
 }
 
+// Until the page has laid out what it holds and drawn a frame of it: a forced layout, then two
+// animation frames (the second runs after the first frame with the new layout was produced).
+void settle(viewer::PageBrowser& browser)
+{
+    evaluate(browser, QStringLiteral("window.benchFrame = false; document.body.offsetHeight;"
+                                     "requestAnimationFrame(() => requestAnimationFrame(() =>"
+                                     "  window.benchFrame = true));"));
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!evaluate(browser, QStringLiteral("window.benchFrame === true")).toBool()) {
+        if (Clock::now() > deadline)
+            throw std::runtime_error("the page drew no frame within 10 s");
+        QEventLoop().processEvents(QEventLoop::AllEvents, 1);
+    }
+}
+
 void benchHighlight()
 {
     viewer::PageBrowser browser;
@@ -199,40 +216,88 @@ void benchHighlight()
     browser.show();
     browser.Navigate(QStringLiteral(KAVRESH_PAGE_TEMPLATE));
     const QString markup = largeArticle(kOneWord, kOccurrences);
+    // The same markup with an empty style element after it, which the page takes as a sign of
+    // styled markup and so lays out whole, as one block: the way every article was shown before.
+    const QString whole = markup + QStringLiteral("<style></style>");
     const QString matn = QStringLiteral("Matn");
+    const QString mainBody = QStringLiteral("MainBody");
     browser.setInnerText(QStringLiteral("Title"), QStringLiteral("مقاله بلند"));
-    const auto layout = [&] { evaluate(browser, QStringLiteral("document.body.offsetHeight")); };
-    // The clear step of highlight all; the page lays the text out before it answers again.
-    const auto restore = [&] {
-        browser.setInnerHtml(matn, markup);
-        layout();
+    browser.setInnerText(QStringLiteral("Autor"), QString());
+    const auto clean = [&] {
+        browser.setInnerHtml(matn, QString());
+        settle(browser);
     };
 
     int count = 0;
-    const double mark =
-        medianOf(kRuns, restore, [&] { count = search::HighligthSearchClause(browser, kOneWord); });
+    // 1. Writing the article and laying it out, as selecting it does.
+    const double written = medianOf(kRuns, clean, [&] {
+        browser.setInnerHtml(matn, markup);
+        settle(browser);
+    });
+    const double writtenWhole = medianOf(kRuns, clean, [&] {
+        browser.setInnerHtml(matn, whole);
+        settle(browser);
+    });
+    // 2. Highlight all on the clean article.
+    const auto restored = [&] {
+        browser.setInnerHtml(matn, markup);
+        settle(browser);
+    };
+    const double mark = medianOf(kRuns, restored, [&] {
+        count = search::HighligthSearchClause(browser, kOneWord);
+        settle(browser);
+    });
+    // 3. Clear, then highlight all, as the find button does.
     const double both = medianOf(
         kRuns, [] {},
         [&] {
             browser.setInnerHtml(matn, markup);
             count = search::HighligthSearchClause(browser, kOneWord);
+            settle(browser);
         });
-    const double rewrite = medianOf(
-        kRuns, [] {}, [&] { search::highlightMarkup(markup, kOneWord); });
-    const double laidOut = medianOf(
-        kRuns, [&] { browser.setInnerHtml(matn, QString()), layout(); },
+    // The former steps on the article laid out whole: the markup of MainBody read, marked and
+    // written back; clear wrote the whole article again.
+    browser.setInnerHtml(matn, whole);
+    search::HighligthSearchClause(browser, kOneWord);
+    const QString marked = *browser.innerHtml(mainBody);
+    const QString cleanBody = [&] {
+        browser.setInnerHtml(matn, whole);
+        return *browser.innerHtml(mainBody);
+    }();
+    const auto formerMark = [&] {
+        browser.innerHtml(mainBody);
+        browser.setInnerHtml(mainBody, marked);
+    };
+    const double markWhole = medianOf(
+        kRuns,
         [&] {
-            browser.setInnerHtml(matn, markup);
-            layout();
+            browser.setInnerHtml(mainBody, cleanBody);
+            settle(browser);
+        },
+        [&] {
+            formerMark();
+            settle(browser);
         });
-    std::printf("highlight all, article of %.2f MB (%lld characters), %d marks:\n",
-                double(markup.toUtf8().size()) / 1e6, qint64(markup.size()), count);
-    std::printf("  HighligthSearchClause %8.1f ms (clean article laid out before; median of %d)\n",
-                mark, kRuns);
-    std::printf("  restore + highlight   %8.1f ms (median of %d)\n", both, kRuns);
-    std::printf("  of which, the rewrite %8.1f ms (median of %d)\n", rewrite, kRuns);
-    std::printf("  for scale: writing the clean article and laying it out %.1f ms (median of %d)\n",
-                laidOut, kRuns);
+    const double bothWhole = medianOf(
+        kRuns, [] {},
+        [&] {
+            browser.setInnerHtml(matn, whole);
+            formerMark();
+            settle(browser);
+        });
+
+    std::printf("article of %.2f MB (%lld characters of markup), %d marks; times until the page "
+                "has laid it out and drawn a frame; median of %d:\n",
+                double(markup.toUtf8().size()) / 1e6, qint64(markup.size()), count, kRuns);
+    std::printf("  %-34s %8s %8s %8s %7s\n", "", "now", "target", "whole", "ratio");
+    const auto row = [](const char* what, double now, double target, double before) {
+        std::printf("  %-34s %6.0f ms %5.0f ms %5.0f ms %6.2fx\n", what, now, target, before,
+                    before / now);
+    };
+    row("write and lay out the article", written, 200, writtenWhole);
+    row("highlight all", mark, 150, markWhole);
+    row("clear + highlight all", both, 300, bothWhole);
+    std::printf("  (whole: the same steps with the article laid out as one block, as before)\n");
 }
 
 } // namespace
@@ -251,6 +316,10 @@ int main(int argc, char** argv)
     try {
         std::printf("machine: %u cores, %s\n", std::thread::hardware_concurrency(),
                     qPrintable(cpuName()));
+        if (args.size() == 2 && args[1] == QStringLiteral("--page")) {
+            benchHighlight();
+            return 0;
+        }
         QTemporaryDir temp;
         const bool keep = args.size() == 3 && args[1] == QStringLiteral("--keep");
         const QString dir = keep ? args[2] : temp.path();

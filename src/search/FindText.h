@@ -14,23 +14,21 @@ QString FoldYeh(const QString& text);
 // An empty pattern occurs nowhere.
 int CountOccurrences(const QString& pattern, const QString& text);
 
-// Opening tag of a highlight mark.
-inline constexpr char16_t kHighlightOpen[] = u"<span class=\"styleSearchSelected1\">";
-inline constexpr char16_t kHighlightClose[] = u"</span>";
+// The class of a highlight mark, a span holding the occurrence's own characters.
+inline constexpr char16_t kHighlightClass[] = u"styleSearchSelected1";
 // The marks in the page, as a CSS selector.
 inline constexpr char16_t kHighlightSelector[] = u"span.styleSearchSelected1";
 
-// Wraps every occurrence of pSearchClause in the text of markup in a highlight mark holding the
-// occurrence's own characters: the page never changes the article's letters. Matching ignores
-// letter case by upper-casing both texts one UTF-16 unit at a time (so positions carry over to
-// the unchanged text), and takes the forms of one letter (FoldYeh) for the same letter in the
-// text as in the term; it runs left to right without overlaps and never searches inserted
-// text. Only text the reader sees is searched: tags, attributes, comments and the content of
-// elements such as style, script, textarea and title are left alone, a match never spans a
-// tag, and an entity such as "&amp;" is matched only as a whole. An empty pSearchClause
-// matches nothing. When replaced is given it receives the number of marks made.
-QString highlightMarkup(const QString& markup, const QString& pSearchClause,
-                        int* replaced = nullptr);
+// The form in which the find compares one UTF-16 unit: the simple (one-to-one) upper case of
+// its letter after FoldYeh, so that positions carry over to the unchanged text.
+char16_t compareForm(char16_t unit);
+
+// Elements whose content the reader never sees as page text: raw text (style, script and the
+// like, shown literally or not at all) and escapable raw text (textarea, title). A mark there
+// would break a style rule or show up as markup. Plaintext runs to the end of the markup.
+inline constexpr const char16_t* kNoPageTextElements[] = {
+    u"style",    u"script", u"textarea", u"title",    u"xmp",
+    u"noscript", u"iframe", u"noembed",  u"noframes", u"plaintext"};
 
 // The message that reports the result of highlight all.
 QString findResultMessage(int count);

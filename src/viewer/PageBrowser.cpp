@@ -2,6 +2,7 @@
 
 #include "viewer/Page.h"
 #include "viewer/PageError.h"
+#include "viewer/PageSupport.h"
 #include "viewer/PageView.h"
 
 #include <QDeadlineTimer>
@@ -194,13 +195,14 @@ std::optional<QVariant> PageBrowser::onElement(const QString& id, const QString&
                                                const QJsonObject& args)
 {
     // Every answer is an object, so a missing answer can only mean the page failed us.
-    static const QString script =
-        QStringLiteral("(function(p){try{var a=p.args,e=document.getElementById(p.id);"
-                       "if(!(e instanceof HTMLElement))return{found:false};"
-                       "return{found:true,value:(function(){%1})()};"
-                       "}catch(x){return{error:String(x)};}})(%2)");
-    const QVariantMap answer =
-        run(script.arg(body, jsonLiteral(QJsonObject{{"id", id}, {"args", args}}))).toMap();
+    const QString script = pageSupportScript() +
+                           QStringLiteral(";(function(p){try{var K=window.kavreshPage,a=p.args,"
+                                          "e=document.getElementById(p.id);"
+                                          "if(!(e instanceof HTMLElement))return{found:false};"
+                                          "return{found:true,value:(function(){") +
+                           body + QStringLiteral("})()};}catch(x){return{error:String(x)};}})(") +
+                           jsonLiteral(QJsonObject{{"id", id}, {"args", args}}) + u')';
+    const QVariantMap answer = run(script).toMap();
     if (answer.contains(QStringLiteral("error")))
         throw PageError(QStringLiteral("The page refused the operation on \"%1\": %2")
                             .arg(id, answer.value(QStringLiteral("error")).toString()));
@@ -240,7 +242,23 @@ bool PageBrowser::hasElement(const QString& id)
 
 bool PageBrowser::setInnerHtml(const QString& id, const QString& markup)
 {
-    return onElement(id, QStringLiteral("e.innerHTML=a.markup;"), {{"markup", markup}}).has_value();
+    // Writing the markup this element was last given, with nothing but wraps changed since,
+    // only undoes the wraps: the page neither parses nor lays out the text again.
+    const auto last = written_.constFind(id);
+    if (last != written_.cend() && last->markup == markup) {
+        const auto restored = onElement(id, QStringLiteral("return K.restore(e,a.id,a.serial);"),
+                                        {{"id", id}, {"serial", last->serial}});
+        if (!restored)
+            return false;
+        if (restored->toBool())
+            return true;
+    }
+    const qint64 serial = ++writes_;
+    if (!onElement(id, QStringLiteral("K.write(e,a.id,a.markup,a.serial);"),
+                   {{"id", id}, {"markup", markup}, {"serial", serial}}))
+        return false;
+    written_.insert(id, {markup, serial});
+    return true;
 }
 
 bool PageBrowser::setInnerText(const QString& id, const QString& text)
@@ -275,13 +293,19 @@ bool PageBrowser::setStyleFont(const QString& id, const QString& family, int siz
 
 std::optional<QString> PageBrowser::innerHtml(const QString& id)
 {
-    const auto value = onElement(id, QStringLiteral("return e.innerHTML;"));
+    const auto value = onElement(id, QStringLiteral("return K.markup(e);"));
     return value ? std::optional<QString>(value->toString()) : std::nullopt;
+}
+
+std::optional<QVariant> PageBrowser::runOnElement(const QString& id, const QString& body,
+                                                  const QJsonObject& args)
+{
+    return onElement(id, body, args);
 }
 
 std::optional<QString> PageBrowser::innerText(const QString& id)
 {
-    const auto value = onElement(id, QStringLiteral("return e.innerText;"));
+    const auto value = onElement(id, QStringLiteral("return K.text(e);"));
     return value ? std::optional<QString>(value->toString()) : std::nullopt;
 }
 

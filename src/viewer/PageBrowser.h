@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 #include <QVariant>
@@ -33,7 +34,9 @@ public:
     bool isLoaded() const;
 
     bool hasElement(const QString& id);
-    // Each answers false (and does nothing) when the page lacks the element.
+    // Each answers false (and does nothing) when the page lacks the element. A long markup is
+    // laid out in parts as it comes into view; writing again what the element was last given
+    // only undoes the replacements made since (K.replace), when nothing else changed it.
     bool setInnerHtml(const QString& id, const QString& markup);
     bool setInnerText(const QString& id, const QString& text);
     // The family is taken as one name, whatever characters it holds. An empty family removes
@@ -49,13 +52,19 @@ public:
     // Family, size and text styles as the three calls above would put them, in one step.
     bool setStyleFont(const QString& id, const QString& family, int size, bool bold, bool italic,
                       bool underline, bool strikeOut);
-    // std::nullopt when the page lacks the element.
+    // std::nullopt when the page lacks the element. The markup is the page's own serialization,
+    // without the parts a long markup is laid out in.
     std::optional<QString> innerHtml(const QString& id);
     std::optional<QString> innerText(const QString& id);
     // The value of one property of the element's own style, by its CSS name ("font-size") or
     // its script name ("fontSize"), as the page holds it; std::nullopt when the page lacks
     // the element.
     std::optional<QString> styleProperty(const QString& id, const QString& property);
+    // Runs a script of the program's own with `e` the element, `a` the arguments and `K` the
+    // page's support (viewer/PageSupport.h); the script's return value is the answer.
+    // std::nullopt when the page lacks the element; a script error raises PageError.
+    std::optional<QVariant> runOnElement(const QString& id, const QString& body,
+                                         const QJsonObject& args = {});
     // Scrolls the first element matching a CSS selector into view; false when none. A selector
     // the page cannot read raises PageError.
     bool scrollToFirst(const QString& selector);
@@ -99,6 +108,14 @@ private:
     QVariantMap onSelector(const QString& script, const QString& selector, QJsonObject args = {});
     void waitForLoad();
 
+    // What setInnerHtml last wrote into each element, with the serial the page keeps for it.
+    struct Written
+    {
+        QString markup;
+        qint64 serial = 0;
+    };
+    QHash<QString, Written> written_;
+    qint64 writes_ = 0;
     PageView* view_ = nullptr;
     QString filePath_;
     QString loadError_;

@@ -1,5 +1,7 @@
 // Highlight all on the real page: the page template in a WebEngine page browser.
 
+#include "HighlightCases.h"
+#include "MarkupReference.h"
 #include "search/FindText.h"
 #include "search/HighlightSearchClause.h"
 #include "viewer/PageBrowser.h"
@@ -33,6 +35,8 @@ private Q_SLOTS:
     void initTestCase();
     void init();
 
+    void marksAsTheReference_data();
+    void marksAsTheReference();
     void marksTextOnlyAndCounts();
     void countIsThisFindsMarks();
     void onlyVisibleTextIsMarked();
@@ -69,6 +73,44 @@ void TestSearchPage::init()
     browser_->Navigate(QStringLiteral(KAVRESH_PAGE_TEMPLATE));
     QVERIFY(browser_->setInnerText(u"Title"_qs, u"دل"_qs));
     QVERIFY(browser_->setInnerText(u"Autor"_qs, u"سعدی"_qs));
+}
+
+void TestSearchPage::marksAsTheReference_data()
+{
+    highlight_cases::addRows();
+}
+
+// The page shows what marking the markup it gives back and writing that back would; where
+// that markup is the one written, the marks are the table's own. Clear brings it back.
+void TestSearchPage::marksAsTheReference()
+{
+    QFETCH(QString, markup);
+    QFETCH(QString, term);
+    QFETCH(QString, expected);
+    QFETCH(int, marks);
+    QVERIFY(browser_->setInnerText(u"Title"_qs, QString()));
+    QVERIFY(browser_->setInnerText(u"Autor"_qs, QString()));
+    QVERIFY(browser_->setInnerHtml(u"Matn"_qs, markup));
+    const QString before = *browser_->innerHtml(u"MainBody"_qs);
+    const bool asWritten = *browser_->innerHtml(u"Matn"_qs) == markup;
+    int referenceMarks = -1;
+    const QString reference = reference::highlightMarkup(before, term, &referenceMarks);
+
+    const int count = HighligthSearchClause(*browser_, term);
+    const QString marked = *browser_->innerHtml(u"MainBody"_qs);
+    QCOMPARE(count, referenceMarks);
+    if (asWritten) {
+        QCOMPARE(*browser_->innerHtml(u"Matn"_qs), expected);
+        QCOMPARE(count, marks);
+    }
+    QVERIFY(browser_->setInnerHtml(u"Matn"_qs, markup));
+    QCOMPARE(*browser_->innerHtml(u"MainBody"_qs), before);
+    // Plaintext takes all that follows as text, so its markup does not survive being read
+    // and written again; the marks and the count there are checked above.
+    if (!reference.contains(u"<plaintext>"_qs)) {
+        QVERIFY(browser_->setInnerHtml(u"MainBody"_qs, reference));
+        QCOMPARE(marked, *browser_->innerHtml(u"MainBody"_qs));
+    }
 }
 
 void TestSearchPage::marksTextOnlyAndCounts()

@@ -1,0 +1,227 @@
+#include "viewer/PageSupport.h"
+
+namespace viewer {
+
+namespace {
+
+// A long article is one run of text and <br>: laid out as one block, the engine shapes and
+// breaks all of it after every change. Runs of text and phrasing elements at the top of a
+// written element are therefore grouped into parts of about LIMIT characters, each laid out
+// only near the view (content-visibility). A part ends just after a <br> that closes a line
+// with text; that <br> is hidden, since the end of the part breaks the line already, so the
+// page shows what the unparted markup would; text and print take the parts out. Blocks,
+// pictures, styled elements and whatever else might lay out differently in a part stay
+// where they are, between parts.
+const QString script = QStringLiteral(R"JS(
+if (!window.kavreshPage) window.kavreshPage = (function () {
+  'use strict';
+  var PART = 'kavresh-part-' + Math.random().toString(36).slice(2, 10);
+  var STRIP = new RegExp('</?' + PART + '(?:\\s[^>]*)?>', 'g');
+  var LIMIT = 4000;
+  var PHRASING = 'a,abbr,b,bdi,bdo,big,cite,code,del,dfn,em,font,i,ins,kbd,mark,nobr,q,s,samp,' +
+                 'small,span,strike,strong,sub,sup,tt,u,var,wbr';
+  var PHRASE_SET = new Set(PHRASING.split(','));
+  var NOT_PHRASE = ':not(' + PHRASING + ',br),[style]';
+  var HTML_NS = 'http://www.w3.org/1999/xhtml';
+  var CONTENT = /[^ \t\n\f\r]/;
+  // Parts out of view are skipped by layout, and so by the engine's innerText as well. The
+  // text is read, and the page printed, with the parts taken out of the layout (display:
+  // contents, every <br> shown): exactly as the markup without them.
+  var FLAT = PART + '{display:contents}' + PART + '.b>br:last-child{display:inline}';
+  var RULES = PART + '{display:block;content-visibility:auto}' +
+              PART + '.b>br:last-child{display:none}' + '@media print{' + FLAT + '}';
+  var sheet = new CSSStyleSheet();
+  sheet.replaceSync(RULES);
+  document.adoptedStyleSheets = document.adoptedStyleSheets.concat([sheet]);
+  function text(e) {
+    if (!e.querySelector(PART)) return e.innerText;
+    sheet.replaceSync(FLAT);
+    try {
+      return e.innerText;
+    } finally {
+      sheet.replaceSync(RULES);
+    }
+  }
+
+  // One range for every change: each live range is updated at every change of the document.
+  var range = document.createRange();
+  var records = new Map(); // id -> {el, serial, dirty, swaps, observer}
+
+  function phrasing(n) {
+    if (n.nodeType === 3 || n.nodeType === 8) return true;
+    if (n.nodeType !== 1 || n.namespaceURI !== HTML_NS || n.hasAttribute('style')) return false;
+    if (n.localName === 'br') return true;
+    return PHRASE_SET.has(n.localName) && !n.querySelector(NOT_PHRASE);
+  }
+
+  function layOutInParts(e) {
+    if (e.textContent.length < 2 * LIMIT) return;
+    var groups = [], first = null, last = null, chars = 0, breaks = 0, text = false,
+        lineText = false;
+    function flush(endsWithBreak) {
+      if (first && (text || breaks))
+        groups.push({first: first, last: last, b: endsWithBreak,
+                     lines: breaks + Math.ceil(chars / 70)});
+      first = last = null; chars = 0; breaks = 0; text = false; lineText = false;
+    }
+    for (var k = e.firstChild; k; k = k.nextSibling) {
+      if (!phrasing(k)) { flush(false); continue; }
+      if (!first) first = k;
+      last = k;
+      if (k.nodeType === 1 && k.localName === 'br') {
+        ++breaks;
+        if (lineText && chars >= LIMIT) flush(true);
+        lineText = false;
+      } else if (k.nodeType !== 8) {
+        var t = k.textContent;
+        chars += t.length;
+        if (CONTENT.test(t)) text = lineText = true;
+      }
+    }
+    flush(false);
+    if (groups.length < 2) return;
+    groups.forEach(function (g) {
+      var part = document.createElement(PART);
+      if (g.b) part.className = 'b';
+      part.style.containIntrinsicSize = 'auto ' + (g.lines * 1.9).toFixed(1) + 'em';
+      range.setStartBefore(g.first);
+      range.setEndAfter(g.last);
+      part.appendChild(range.extractContents());
+      range.insertNode(part);
+    });
+    range.collapse();
+  }
+
+  function pending() {
+    records.forEach(function (r) { if (r.observer.takeRecords().length) r.dirty = true; });
+  }
+
+  function write(e, id, markup, serial) {
+    var old = records.get(id);
+    if (old) old.observer.disconnect();
+    // Parsed and parted away from the page, then moved in at once.
+    var box = e.cloneNode(false);
+    box.innerHTML = markup;
+    if (markup.indexOf(PART) < 0 && !box.querySelector('style,link')) layOutInParts(box);
+    range.selectNodeContents(box);
+    e.replaceChildren(range.extractContents());
+    range.selectNodeContents(e);
+    range.collapse(true);
+    var r = {el: e, serial: serial, dirty: false, swaps: [], observer: null};
+    r.observer = new MutationObserver(function () { r.dirty = true; });
+    r.observer.observe(e, {subtree: true, childList: true, attributes: true, characterData: true});
+    records.set(id, r);
+  }
+
+  function restore(e, id, serial) {
+    var r = records.get(id);
+    if (!r || r.el !== e || r.serial !== serial) return false;
+    if (r.observer.takeRecords().length) r.dirty = true;
+    if (r.dirty) return false;
+    for (var i = r.swaps.length - 1; i >= 0; --i) {
+      var w = r.swaps[i];
+      if (w.first === w.last && w.old.nodeType === 1) {
+        w.first.parentNode.replaceChild(w.old, w.first);
+        continue;
+      }
+      range.setStartBefore(w.first);
+      range.setEndAfter(w.last);
+      range.deleteContents();
+      range.insertNode(w.old);
+    }
+    range.collapse();
+    r.swaps = [];
+    r.observer.takeRecords();
+    return true;
+  }
+
+  function change(fn) {
+    pending();
+    try {
+      return fn();
+    } finally {
+      records.forEach(function (r) { r.observer.takeRecords(); });
+    }
+  }
+
+  // The content of e as runs of sibling nodes with their markup, so that a long article is
+  // read and changed part by part: parts, written elements and what holds them are opened,
+  // every other node belongs to the run of its siblings.
+  var ESCAPED = {'&': '&amp;', '<': '&lt;', '>': '&gt;', '\u00a0': '&nbsp;'};
+  function serialize(n) {
+    if (n.nodeType === 1) return n.outerHTML;
+    if (n.nodeType === 3) return n.data.replace(/[&<>\u00a0]/g, function (c) { return ESCAPED[c]; });
+    if (n.nodeType === 8) return '<!--' + n.data + '-->';
+    return '';
+  }
+  function runs(e) {
+    var opened = new Set();
+    function open(n) {
+      for (; n && n !== e && !opened.has(n); n = n.parentNode) opened.add(n);
+    }
+    e.querySelectorAll(PART).forEach(open);
+    records.forEach(function (r) { if (e.contains(r.el)) open(r.el); });
+    var out = [];
+    (function visit(parent) {
+      var first = null, last = null;
+      function close() {
+        if (!first) return;
+        var whole = first === parent.firstChild && last === parent.lastChild, markup = '';
+        if (whole) markup = parent.innerHTML;
+        else for (var n = first; ; n = n.nextSibling) { markup += serialize(n); if (n === last) break; }
+        out.push({parent: parent, first: first, last: last, whole: whole, markup: markup});
+        first = last = null;
+      }
+      for (var n = parent.firstChild; n; n = n.nextSibling) {
+        if (opened.has(n)) { close(); visit(n); continue; }
+        if (!first) first = n;
+        last = n;
+      }
+      close();
+    })(e);
+    return out;
+  }
+
+  // Replaces a run by markup, parsed where the run stands; undone by restore. A whole part is
+  // replaced by a new part, in one change of the document.
+  function replace(run, markup) {
+    var swap;
+    if (run.whole && run.parent.localName === PART) {
+      var part = run.parent.cloneNode(false);
+      part.innerHTML = markup;
+      run.parent.parentNode.replaceChild(part, run.parent);
+      swap = {first: part, last: part, old: run.parent};
+    } else {
+      range.setStartBefore(run.first);
+      range.setEndAfter(run.last);
+      var made = range.createContextualFragment(markup);
+      var first = made.firstChild, last = made.lastChild;
+      if (!first) return;
+      var old = range.extractContents();
+      range.insertNode(made);
+      range.collapse();
+      swap = {first: first, last: last, old: old};
+    }
+    records.forEach(function (r) {
+      if (!r.dirty && r.el.contains(swap.first)) r.swaps.push(swap);
+    });
+  }
+
+  function markup(e) {
+    var s = e.innerHTML;
+    return s.indexOf(PART) < 0 ? s : s.replace(STRIP, '');
+  }
+
+  return {write: write, restore: restore, change: change, runs: runs, replace: replace,
+          markup: markup, text: text};
+})();
+)JS");
+
+} // namespace
+
+const QString& pageSupportScript()
+{
+    return script;
+}
+
+} // namespace viewer

@@ -1,0 +1,219 @@
+// A long article in the real page: the page lays it out in parts, which neither the markup
+// read back, nor the text, nor the printed pages show; find and clear on it mark and restore
+// exactly what marking the markup text would.
+
+#include "MarkupReference.h"
+#include "search/FindText.h"
+#include "search/HighlightSearchClause.h"
+#include "viewer/ArticleMarkup.h"
+#include "viewer/PageBrowser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <memory>
+#include <optional>
+
+using search::HighligthSearchClause;
+
+namespace {
+
+const QString kMatn = QStringLiteral("Matn");
+const QString kMainBody = QStringLiteral("MainBody");
+
+// The text of an article as stored: numbered lines with Windows line endings, an empty line
+// between paragraphs, the term "دل" at the start and the end of lines, inline tags, an entity
+// and a block in the middle. Long enough for many parts and several printed pages.
+QString storedText()
+{
+    QString text;
+    for (int i = 0; i < 400; ++i) {
+        text += u"دل سطر %1 از متنی بلند با <b>واژه</b> و A &amp; B تا دل"_qs.arg(i);
+        text += i % 7 == 6 ? u"\r\n\r\n"_qs : u"\r\n"_qs;
+        if (i == 200)
+            text += u"<p>بند میانی دل</p>"_qs;
+    }
+    return text;
+}
+
+} // namespace
+
+class TestLongArticle final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void markupAndTextAreTheArticles();
+    void printsAsTheWholeArticle();
+    void findAndClear();
+    void otherChangesAreNotUndoneButRewritten();
+
+private:
+    QVariant evaluate(const QString& script)
+    {
+        auto answer = std::make_shared<std::optional<QVariant>>();
+        browser_->view()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                                [answer](const QVariant& v) { *answer = v; });
+        if (!QTest::qWaitFor([&] { return answer->has_value(); }, 10000))
+            qWarning("the page did not answer");
+        return answer->value_or(QVariant());
+    }
+    // Elements of Matn the article's markup does not hold: the parts it is laid out in.
+    int parts()
+    {
+        return evaluate(u"[...document.getElementById('Matn').children]"
+                        u".filter(c => c.localName.startsWith('kavresh-part')).length"_qs)
+            .toInt();
+    }
+    QString printedPages(const QString& name);
+
+    std::unique_ptr<viewer::PageBrowser> browser_;
+    QString markup_;
+    // The same markup with an empty style element after it: the page then lays it out whole.
+    QString whole_;
+    QTemporaryDir dir_;
+};
+
+void TestLongArticle::initTestCase()
+{
+    markup_ = viewer::articleTextToMarkup(storedText());
+    whole_ = markup_ + u"<style></style>"_qs;
+    browser_ = std::make_unique<viewer::PageBrowser>();
+    browser_->resize(900, 700);
+    browser_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(browser_.get()));
+}
+
+void TestLongArticle::init()
+{
+    browser_->Navigate(QStringLiteral(KAVRESH_PAGE_TEMPLATE));
+    QVERIFY(browser_->setInnerText(u"Title"_qs, u"مقاله بلند"_qs));
+    QVERIFY(browser_->setInnerText(u"Autor"_qs, u"نویسنده"_qs));
+}
+
+void TestLongArticle::markupAndTextAreTheArticles()
+{
+    QVERIFY(browser_->setInnerHtml(kMatn, whole_));
+    QCOMPARE(parts(), 0);
+    const QString wholeText = *browser_->innerText(kMainBody);
+
+    QVERIFY(browser_->setInnerHtml(kMatn, markup_));
+    QVERIFY(parts() > 3);
+    QCOMPARE(*browser_->innerHtml(kMatn), markup_);
+    const QString text = *browser_->innerText(kMainBody);
+    QCOMPARE(text, wholeText);
+    // Lines, empty lines between paragraphs and the block all there, in order.
+    QVERIFY(text.contains(u"تا دل\nدل سطر 1 "_qs));
+    QVERIFY(text.contains(u"تا دل\n\nدل سطر 7 "_qs));
+    QVERIFY(text.contains(u"سطر 399 از متنی بلند با واژه و A & B تا دل"_qs));
+    QVERIFY(text.contains(u"\nبند میانی دل\n"_qs));
+}
+
+QString TestLongArticle::printedPages(const QString& name)
+{
+    const QString pdf = dir_.filePath(name + u".pdf"_qs);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {}));
+    browser_->printTo(&printer);
+    QProcess toImages;
+    toImages.start(u"pdftoppm"_qs, {u"-r"_qs, u"30"_qs, u"-gray"_qs, pdf, dir_.filePath(name)});
+    if (!toImages.waitForFinished(60000) || toImages.exitCode() != 0)
+        return QString();
+    QProcess toText;
+    toText.start(u"pdftotext"_qs, {pdf, u"-"_qs});
+    if (!toText.waitForFinished(60000) || toText.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(toText.readAllStandardOutput());
+}
+
+void TestLongArticle::printsAsTheWholeArticle()
+{
+    QVERIFY(dir_.isValid());
+    QVERIFY(browser_->setInnerHtml(kMatn, whole_));
+    const QString wholeText = printedPages(u"whole"_qs);
+    QVERIFY(browser_->setInnerHtml(kMatn, markup_));
+    QVERIFY(parts() > 3);
+    const QString text = printedPages(u"parts"_qs);
+
+    QVERIFY(text.contains(u"399"_qs));
+    QCOMPARE(text, wholeText);
+    // Every printed page alike, pixel for pixel.
+    const QStringList pages = QDir(dir_.path()).entryList({u"whole-*.pgm"_qs}, QDir::Files);
+    QVERIFY(pages.size() > 3);
+    for (const QString& page : pages) {
+        QFile a(dir_.filePath(page));
+        QFile b(dir_.filePath(QString(page).replace(u"whole"_qs, u"parts"_qs)));
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QVERIFY2(a.readAll() == b.readAll(), qPrintable(page));
+    }
+}
+
+void TestLongArticle::findAndClear()
+{
+    QVERIFY(browser_->setInnerHtml(kMatn, markup_));
+    const QString before = *browser_->innerHtml(kMainBody);
+    const QString text = *browser_->innerText(kMainBody);
+    for (const QString& term : {u"دل"_qs, u"a & b"_qs, u"&amp; b"_qs, u"واژه"_qs}) {
+        int expected = -1;
+        const QString marked = reference::highlightMarkup(before, term, &expected);
+        QCOMPARE(HighligthSearchClause(*browser_, term), expected);
+        QCOMPARE(*browser_->innerHtml(kMainBody), marked);
+        QCOMPARE(*browser_->innerText(kMainBody), text);
+        // Clear: the same markup written again brings the clean article back.
+        QVERIFY(browser_->setInnerHtml(kMatn, markup_));
+        QCOMPARE(*browser_->innerHtml(kMainBody), before);
+        QVERIFY(parts() > 3);
+    }
+    // The counts themselves: the term twice a line and in the block, the phrase whole.
+    QCOMPARE(HighligthSearchClause(*browser_, u"دل"_qs), 801);
+    QVERIFY(browser_->setInnerHtml(kMatn, markup_));
+    QCOMPARE(HighligthSearchClause(*browser_, u"&amp; b"_qs), 400);
+    QVERIFY(browser_->setInnerHtml(kMatn, markup_));
+    // A phrase across a line break or a part's end is no occurrence.
+    QCOMPARE(HighligthSearchClause(*browser_, u"تا دل دل سطر"_qs), 0);
+    QCOMPARE(HighligthSearchClause(*browser_, u"تا دل\nدل سطر"_qs), 0);
+    QCOMPARE(HighligthSearchClause(*browser_, u"سطر 39"_qs), 11);
+    QVERIFY(browser_->setInnerHtml(kMatn, markup_));
+    // Marks of two finds without a clear between them go at the clear as well.
+    QCOMPARE(HighligthSearchClause(*browser_, u"سطر"_qs), 400);
+    QCOMPARE(HighligthSearchClause(*browser_, u"واژه"_qs), 400);
+    QVERIFY(browser_->setInnerHtml(kMatn, markup_));
+    QCOMPARE(*browser_->innerHtml(kMainBody), before);
+}
+
+void TestLongArticle::otherChangesAreNotUndoneButRewritten()
+{
+    QVERIFY(browser_->setInnerHtml(kMatn, markup_));
+    QCOMPARE(HighligthSearchClause(*browser_, u"واژه"_qs), 400);
+    // A change the find did not make (a reader opening a details element would be one).
+    evaluate(u"document.querySelector('#Matn b').setAttribute('data-seen', '1')"_qs);
+    QVERIFY(browser_->setInnerHtml(kMatn, markup_));
+    QCOMPARE(*browser_->innerHtml(kMatn), markup_);
+
+    // The element replaced under the written one: written again whole.
+    QCOMPARE(HighligthSearchClause(*browser_, u"واژه"_qs), 400);
+    const QString body = *browser_->innerHtml(kMainBody);
+    QVERIFY(browser_->setInnerHtml(kMainBody, body));
+    QVERIFY(browser_->setInnerHtml(kMatn, markup_));
+    QCOMPARE(*browser_->innerHtml(kMatn), markup_);
+
+    // Another text written between: the article written again whole.
+    QVERIFY(browser_->setInnerText(kMatn, u"کوتاه"_qs));
+    QVERIFY(browser_->setInnerHtml(kMatn, markup_));
+    QCOMPARE(*browser_->innerHtml(kMatn), markup_);
+    QVERIFY(parts() > 3);
+}
+
+QTEST_MAIN(TestLongArticle)
+#include "TestLongArticle.moc"
