@@ -131,6 +131,7 @@ for (var r = 0; r < runs.length && !plaintext; ++r) {
   var marked = mark(runs[r].markup);
   if (marked.marks) { changes.push([runs[r], marked.markup]); total += marked.marks; }
 }
+K.leaveSelection(e);
 K.change(function () { changes.forEach(function (c) { K.replace(c[0], c[1]); }); });
 return total;
 )JS");

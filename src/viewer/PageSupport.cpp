@@ -113,11 +113,22 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
     records.set(id, r);
   }
 
+  // A selection inside e moves to e's start, where writing e's whole content would leave it;
+  // the next move between marks starts from there as it did.
+  function leaveSelection(e) {
+    var s = window.getSelection();
+    if (!s.rangeCount) return;
+    var a = s.anchorNode, f = s.focusNode, inA = e.contains(a), inF = e.contains(f);
+    if (inA || inF)
+      s.setBaseAndExtent(inA ? e : a, inA ? 0 : s.anchorOffset, inF ? e : f, inF ? 0 : s.focusOffset);
+  }
+
   function restore(e, id, serial) {
     var r = records.get(id);
     if (!r || r.el !== e || r.serial !== serial) return false;
     if (r.observer.takeRecords().length) r.dirty = true;
     if (r.dirty) return false;
+    leaveSelection(e);
     for (var i = r.swaps.length - 1; i >= 0; --i) {
       var w = r.swaps[i];
       if (w.first === w.last && w.old.nodeType === 1) {
@@ -213,7 +224,7 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
   }
 
   return {write: write, restore: restore, change: change, runs: runs, replace: replace,
-          markup: markup, text: text};
+          markup: markup, text: text, leaveSelection: leaveSelection};
 })();
 )JS");
 

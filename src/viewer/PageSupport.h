@@ -19,6 +19,8 @@ namespace viewer {
 // - K.restore(e, id, serial): ...brings e back to what the write of that serial put there by
 //   undoing the replacements, without parsing and laying out the markup again. It answers
 //   false (and changes nothing) when anything else changed e since, or e is not that write's.
+// - K.leaveSelection(e): a selection inside e moves to e's start, where writing e's whole
+//   content would leave it (restore does this too).
 //
 // Every script run on an element is prefixed with this one (it defines K only once).
 const QString& pageSupportScript();
