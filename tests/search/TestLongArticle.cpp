@@ -54,6 +54,7 @@ private Q_SLOTS:
 
     void markupAndTextAreTheArticles();
     void printsAsTheWholeArticle();
+    void showsAsTheWholeArticle();
     void findAndClear();
     void otherChangesAreNotUndoneButRewritten();
 
@@ -75,6 +76,7 @@ private:
             .toInt();
     }
     QString printedPages(const QString& name);
+    QString firstLines();
 
     std::unique_ptr<viewer::PageBrowser> browser_;
     QString markup_;
@@ -157,6 +159,30 @@ void TestLongArticle::printsAsTheWholeArticle()
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         QVERIFY2(a.readAll() == b.readAll(), qPrintable(page));
     }
+}
+
+// Where the first lines of the article stand on the screen: the box of each of its first 400 text
+// nodes, to a tenth of a pixel.
+QString TestLongArticle::firstLines()
+{
+    return evaluate(
+               u"(() => { const w = document.createTreeWalker(document.getElementById('Matn'),"
+               u"  NodeFilter.SHOW_TEXT), r = document.createRange(), boxes = [];"
+               u"  for (let t = w.nextNode(); t && boxes.length < 400; t = w.nextNode()) {"
+               u"    r.selectNodeContents(t); const b = r.getBoundingClientRect();"
+               u"    boxes.push([b.left, b.top, b.right, b.bottom].map(v => v.toFixed(1)).join());"
+               u"  } return boxes.join(' '); })()"_qs)
+        .toString();
+}
+
+void TestLongArticle::showsAsTheWholeArticle()
+{
+    QVERIFY(browser_->setInnerHtml(kMatn, whole_));
+    const QString whole = firstLines();
+    QVERIFY(browser_->setInnerHtml(kMatn, markup_));
+    QVERIFY(parts() > 3);
+    QCOMPARE(firstLines(), whole);
+    QVERIFY(whole.count(u' ') == 399);
 }
 
 void TestLongArticle::findAndClear()
