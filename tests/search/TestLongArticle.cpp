@@ -76,7 +76,7 @@ private:
             .toInt();
     }
     QString printedPages(const QString& name);
-    QString firstLines();
+    QStringList firstScreen();
 
     std::unique_ptr<viewer::PageBrowser> browser_;
     QString markup_;
@@ -161,28 +161,34 @@ void TestLongArticle::printsAsTheWholeArticle()
     }
 }
 
-// Where the first lines of the article stand on the screen: the box of each of its first 400 text
-// nodes, to a tenth of a pixel.
-QString TestLongArticle::firstLines()
+// Where the lines of the article's first screen stand once the page has drawn it: the box of
+// each text node in view, to a tenth of a pixel. (Parts out of view are laid out only when
+// they come near it; until then the page gives them an estimated height.)
+QStringList TestLongArticle::firstScreen()
 {
+    evaluate(u"window.drawn = false; requestAnimationFrame(() =>"
+             u"  requestAnimationFrame(() => { window.drawn = true; }));"_qs);
+    if (!QTest::qWaitFor([&] { return evaluate(u"window.drawn"_qs).toBool(); }, 10000))
+        return {};
     return evaluate(
                u"(() => { const w = document.createTreeWalker(document.getElementById('Matn'),"
                u"  NodeFilter.SHOW_TEXT), r = document.createRange(), boxes = [];"
-               u"  for (let t = w.nextNode(); t && boxes.length < 400; t = w.nextNode()) {"
+               u"  for (let t = w.nextNode(); t; t = w.nextNode()) {"
                u"    r.selectNodeContents(t); const b = r.getBoundingClientRect();"
+               u"    if (b.top >= innerHeight) break;"
                u"    boxes.push([b.left, b.top, b.right, b.bottom].map(v => v.toFixed(1)).join());"
-               u"  } return boxes.join(' '); })()"_qs)
-        .toString();
+               u"  } return boxes; })()"_qs)
+        .toStringList();
 }
 
 void TestLongArticle::showsAsTheWholeArticle()
 {
     QVERIFY(browser_->setInnerHtml(kMatn, whole_));
-    const QString whole = firstLines();
+    const QStringList whole = firstScreen();
     QVERIFY(browser_->setInnerHtml(kMatn, markup_));
     QVERIFY(parts() > 3);
-    QCOMPARE(firstLines(), whole);
-    QVERIFY(whole.count(u' ') == 399);
+    QVERIFY(whole.size() > 30);
+    QCOMPARE(firstScreen(), whole);
 }
 
 void TestLongArticle::findAndClear()
