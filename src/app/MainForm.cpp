@@ -51,7 +51,10 @@ public:
     {
         auto* issue = tree_->topLevelItem(tree_->topLevelItemCount() - 1);
         auto* node = new QTreeWidgetItem(issue, {text});
-        node->setToolTip(0, text);
+        // Titles and authors are the archive's text: escaped, so that the tooltip never
+        // renders markup they hold.
+        node->setToolTip(0, QStringLiteral("<p style=\"white-space:pre-wrap\">") +
+                                  text.toHtmlEscaped() + QStringLiteral("</p>"));
         node->setIcon(0, icons_.value(ArticleNode));
         node->setData(0, KeyRole, id);
         node->setData(0, KindRole, ArticleNode);

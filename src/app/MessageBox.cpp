@@ -33,6 +33,8 @@ void present(MessageBox::Kind kind, const QString& text)
     }
     QMessageBox box(kind == MessageBox::Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
                     QStringLiteral("مجله کاورش"), text, QMessageBox::Ok, owner());
+    // Messages quote the archive and errors (table names, terms): shown as text, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setLayoutDirection(Qt::RightToLeft);
     if (box.parentWidget() != nullptr &&
         box.parentWidget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))

@@ -1,6 +1,7 @@
 #include "ArchiveLoader.h"
 
 #include "ArchiveError.h"
+#include "ErrorText.h"
 #include "ReaderProcess.h"
 #include "ReaderStream.h"
 #include "Sqlite.h"
@@ -22,7 +23,7 @@ class StoreError final : public std::runtime_error
 {
 public:
     StoreError(const QString& what, bool noRoom)
-        : std::runtime_error(what.toStdString()), noRoom_(noRoom)
+        : std::runtime_error(whatText(what)), noRoom_(noRoom)
     {
     }
     bool noRoom() const { return noRoom_; }

@@ -2,6 +2,7 @@
 
 #include "ArchiveError.h"
 #include "Connection.h"
+#include "ErrorText.h"
 #include "RowKey.h"
 #include "Sqlite.h"
 #include "StoredValues.h"
@@ -68,8 +69,8 @@ void DataSet::Open()
     if (active_)
         return;
     const auto statementError = [this](const QString& cause) {
-        return ArchiveError(
-            QStringLiteral("Cannot run the statement \"%1\": %2").arg(commandText_, cause));
+        return ArchiveError(QStringLiteral("Cannot run the statement \"%1\": %2")
+                                .arg(quotedStart(commandText_), quotedStart(cause)));
     };
     sqlite3* db = connection_.handle();
     if (!db)

@@ -1,6 +1,7 @@
 #include "Field.h"
 
 #include "ArchiveError.h"
+#include "ErrorText.h"
 
 #include <cmath>
 #include <limits>
@@ -33,7 +34,7 @@ int Field::AsInteger() const
     }
     }
     throw ArchiveError(QStringLiteral("\"%1\" is not a valid integer value for the field \"%2\"")
-                           .arg(value_.toString(), name_));
+                           .arg(quotedStart(value_.toString()), name_));
 }
 
 QString Field::AsString() const

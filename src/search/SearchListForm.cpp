@@ -149,6 +149,11 @@ TSearchListForm::TSearchListForm(archive::Connection& connection, SearchHost& ho
     for (QPushButton* button : {Btn_Search, Btn_View, Btn_Cancel})
         button->setAccessibleName(button->text().trimmed());
     SMDBGrid1->setAccessibleName(QStringLiteral("نتیجه جستجو"));
+
+    // No button is the form's default: the toolkit would press it on Enter in the issue list or
+    // a check box. Space presses a focused button.
+    for (QPushButton* button : {Btn_Search, Btn_View, Btn_Cancel})
+        button->setAutoDefault(false);
 }
 
 TSearchListForm::~TSearchListForm()
@@ -417,6 +422,18 @@ void TSearchListForm::resizeEvent(QResizeEvent* event)
                 resize(kClientSize);
         },
         Qt::QueuedConnection);
+}
+
+void TSearchListForm::keyPressEvent(QKeyEvent* event)
+{
+    // Enter and Escape mean nothing at the level of the form: Enter has its meanings in the
+    // term edit and the grid only, and the close box, not Escape, ends the dialog.
+    const int key = event->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool TSearchListForm::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/ErrorText.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -10,7 +12,7 @@ class ConvertError final : public std::runtime_error
 {
 public:
     explicit ConvertError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message)
+        : std::runtime_error(archive::whatText(message)), message_(message)
     {
     }
     const QString& message() const noexcept { return message_; }

@@ -1,5 +1,6 @@
 #include "viewer/StrToInt.h"
 
+#include "archive/ErrorText.h"
 #include "viewer/ConvertError.h"
 
 #include <cstdint>
@@ -10,7 +11,8 @@ namespace viewer {
 int StrToInt(const QString& text)
 {
     const auto fail = [&text]() {
-        return ConvertError(QStringLiteral("''%1'' is not a valid integer value").arg(text));
+        return ConvertError(
+            QStringLiteral("''%1'' is not a valid integer value").arg(archive::quotedStart(text)));
     };
     qsizetype i = 0;
     while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))

@@ -494,6 +494,46 @@ private Q_SLOTS:
         QVERIFY2(!error.contains(QStringLiteral("damaged")), qPrintable(error));
     }
 
+    // What the reader is shown (the exception's what()): the whole message, the cause after a
+    // NUL included, and only the start of a long statement or value.
+    void errorsShownWholeAndShort_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("field"); // read as an integer after opening, if given
+        QTest::addColumn<QString>("cause");
+        const QString longTerm(60000, u'ی');
+        QTest::newRow("NUL in the term")
+            << u"select * from Kavresh where Matn like '%a"_qs + QChar(0) + u"b%'"_qs << QString()
+            << u"unrecognized token"_qs;
+        QTest::newRow("long term") << u"select * from Kavresh where (1=0 OR Matn like '%"_qs +
+                                          longTerm + u"%') ORDER BY No1, Titr_asli"_qs
+                                   << QString() << u"LIKE or GLOB pattern too complex"_qs;
+        QTest::newRow("long token") << u"select * from Kavresh where Matn = '"_qs + longTerm
+                                    << QString() << u"unrecognized token"_qs;
+        QTest::newRow("long value read as a number")
+            << u"select '"_qs + longTerm + u"' as v"_qs << u"v"_qs
+            << u"is not a valid integer value for the field \"v\""_qs;
+    }
+    void errorsShownWholeAndShort()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, field);
+        QFETCH(QString, cause);
+        DataSet data(connection_);
+        data.SetCommandText(statement);
+        QString shown;
+        try {
+            data.Open();
+            data.FieldByName(field).AsInteger();
+        } catch (const ArchiveError& e) {
+            shown = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(shown.contains(cause), qPrintable(shown));
+        QVERIFY2(shown.size() < 600, qPrintable(shown.left(600)));
+        if (statement.contains(QChar(0)))
+            QVERIFY2(shown.contains(u"%a\\0b%"_qs), qPrintable(shown));
+    }
+
     void connectionString_data()
     {
         QTest::addColumn<QString>("text");

@@ -88,6 +88,8 @@ private Q_SLOTS:
     void hitWithoutIssueShowsMessage();
     void viewWithoutResultOnlyEnds();
     void cancelOnlyEnds();
+    void enterOnlyInTermEditAndGrid_data();
+    void enterOnlyInTermEditAndGrid();
     void reopeningKeepsState();
     void dataLayerErrorKeepsDialogOpen();
     void fixedSizeButMaximisable();
@@ -362,10 +364,48 @@ void TestSearchDialog::cancelOnlyEnds()
     QVERIFY(!dialog_->isVisible());
     QCOMPARE(dialog_->result(), int(QDialog::Rejected));
     QVERIFY(host_->calls.isEmpty());
-    dialog_->show();
-    QTest::keyClick(child<QLineEdit>("Edit_Search"), Qt::Key_Escape);
-    QVERIFY(!dialog_->isVisible());
     QVERIFY(host_->calls.isEmpty());
+
+    // Escape does nothing at the level of the form, wherever the focus is; the close box
+    // ends the dialog.
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+    for (const char* name :
+         {"Edit_Search", "ComboBox_Mags", "CheckBox_Text", "SMDBGrid1", "Btn_Cancel"}) {
+        auto* widget = child<QWidget>(name);
+        widget->setFocus();
+        QTest::keyClick(dialog_->focusWidget(), Qt::Key_Escape);
+        QVERIFY2(dialog_->isVisible(), name);
+    }
+    QVERIFY(dialog_->close());
+    QVERIFY(!dialog_->isVisible());
+    QCOMPARE(dialog_->result(), int(QDialog::Rejected));
+    QVERIFY(host_->calls.isEmpty());
+}
+
+void TestSearchDialog::enterOnlyInTermEditAndGrid_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"ComboBox_Mags", "CheckBox_Title", "CheckBox_Text", "CheckBox_Author",
+                             "Btn_Search", "Btn_View", "Btn_Cancel"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestSearchDialog::enterOnlyInTermEditAndGrid()
+{
+    // Enter anywhere else neither searches nor views nor ends the dialog.
+    QFETCH(QString, name);
+    child<QLineEdit>("Edit_Search")->setText(u"دل"_qs);
+    auto* widget = dialog_->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    widget->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(dialog_->focusWidget(), key);
+    QVERIFY(gridHits().isEmpty());
+    QVERIFY(dialog_->isVisible());
+    QVERIFY(host_->calls.isEmpty());
+    for (QPushButton* button : dialog_->findChildren<QPushButton*>())
+        QVERIFY(!button->isDefault());
 }
 
 void TestSearchDialog::reopeningKeepsState()
