@@ -53,7 +53,7 @@ public:
         auto* node = new QTreeWidgetItem(issue, {text});
         // Titles and authors are the archive's text: escaped, so that the tooltip never
         // renders markup they hold.
-        node->setToolTip(0, QStringLiteral("<p style=\"white-space:pre-wrap\">") +
+        node->setToolTip(0, QStringLiteral("<p style=\"white-space:pre\">") +
                                   text.toHtmlEscaped() + QStringLiteral("</p>"));
         node->setIcon(0, icons_.value(ArticleNode));
         node->setData(0, KeyRole, id);

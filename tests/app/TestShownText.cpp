@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
+#include <optional>
 
 namespace {
 
@@ -42,22 +43,24 @@ private Q_SLOTS:
     void messageBoxShowsPlainText()
     {
         app::MessageBox::setPresenter({});
-        bool seen = false;
+        std::optional<Qt::TextFormat> format;
+        QString text;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box)
                 return;
-            seen = true;
-            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-            QVERIFY(label);
-            QCOMPARE(label->textFormat(), Qt::PlainText);
-            QCOMPARE(label->text(), kMarkup);
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                format = label->textFormat();
+                text = label->text();
+            }
             box->accept();
         });
         poll.start(20);
         app::MessageBox::error(kMarkup);
-        QVERIFY(seen);
+        QVERIFY(format.has_value());
+        QCOMPARE(*format, Qt::PlainText);
+        QCOMPARE(text, kMarkup);
     }
 
     void errorKeepsWhatFollowsNul()
