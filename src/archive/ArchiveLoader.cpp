@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <optional>
@@ -208,6 +209,12 @@ QString exitCause(const ReaderProcess::Exit& exit, const QString& errorText)
 
 } // namespace
 
+std::chrono::milliseconds loadDeadline(qint64 fileSize)
+{
+    // An undamaged archive loads at about 15 MB a second on a busy machine.
+    return std::chrono::milliseconds(30000 + std::max<qint64>(fileSize, 0) / 1000);
+}
+
 QString cannotOpenMessage(const QString& file, const QString& cause)
 {
     return QStringLiteral("Cannot open the archive \"%1\": %2").arg(file, cause);
@@ -238,15 +245,35 @@ void loadArchive(const QString& file, sqlite3* db, const LoadOptions& options)
                         .arg(options.helperPath, QString::fromLocal8Bit(e.what())));
     }
 
+    // The main process holds everything decoded, so what it takes in is bounded by the file's
+    // size whatever the helper sends; and the load by a deadline, since a helper that keeps
+    // sending never stalls.
+    const qint64 fileSize = QFileInfo(file).size();
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        (options.deadline.count() > 0 ? options.deadline : loadDeadline(fileSize));
     SqliteSink sink(db);
     StreamDecoder decoder(sink);
+    decoder.setBudget(valueBudget(std::uint64_t(fileSize)), cellBudget(std::uint64_t(fileSize)));
     QByteArray chunk;
+    const auto stop = [&process, &options] {
+        process->kill();
+        process->wait(options.stallTimeout);
+    };
     try {
         for (;;) {
-            const auto result = process->read(chunk, options.stallTimeout);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                stop();
+                throw error(damaged(QStringLiteral("reading it takes far longer than its size "
+                                                   "needs")));
+            }
+            const auto result = process->read(chunk, std::min(options.stallTimeout, left));
             if (result == ReaderProcess::ReadResult::Stalled) {
-                process->kill();
-                process->wait(options.stallTimeout);
+                if (left <= options.stallTimeout)
+                    continue; // the deadline, said above
+                stop();
                 throw error(damaged(QStringLiteral("the reader stopped responding")));
             }
             if (result == ReaderProcess::ReadResult::EndOfOutput)
@@ -260,6 +287,9 @@ void loadArchive(const QString& file, sqlite3* db, const LoadOptions& options)
         if (exit.finished && !exit.signalled && exit.code != ExitOk)
             throw error(exitCause(exit, process->errorText()));
         throw error(damaged(QStringLiteral("the reader sent %1").arg(QString::fromUtf8(e.what()))));
+    } catch (const OverBudget& e) {
+        stop();
+        throw error(damaged(QStringLiteral("it decodes to %1").arg(QString::fromUtf8(e.what()))));
     } catch (const StoreError& e) {
         const QString what = QString::fromUtf8(e.what());
         throw error(e.noRoom()

@@ -14,7 +14,12 @@ struct LoadOptions
     QString helperPath;
     // The helper is taken to hang when its output stops for this long.
     std::chrono::milliseconds stallTimeout{5000};
+    // The whole load ends by then even if the helper keeps sending; 0: derived from the size.
+    std::chrono::milliseconds deadline{0};
 };
+
+// How long a file of this size may take to load: many times what an undamaged one needs.
+std::chrono::milliseconds loadDeadline(qint64 fileSize);
 
 // `Cannot open the archive "<file>": <cause>`
 QString cannotOpenMessage(const QString& file, const QString& cause);

@@ -35,6 +35,8 @@ public:
 
     // The helper is taken to hang when its output stops for this long.
     void setStallTimeout(std::chrono::milliseconds timeout) { stallTimeout_ = timeout; }
+    // The whole load ends after this long; by default derived from the file's size.
+    void setLoadDeadline(std::chrono::milliseconds deadline) { loadDeadline_ = deadline; }
 
     // The file named by the connection string (absolute; backslashes read as separators).
     // Raises ArchiveError when the provider is not Jet 4.0 or no Data Source is given.
@@ -49,6 +51,7 @@ private:
     QString connectionString_;
     QString helperPath_;
     std::chrono::milliseconds stallTimeout_{5000};
+    std::chrono::milliseconds loadDeadline_{0};
     std::shared_ptr<sqlite3> db_;
 };
 

@@ -1,0 +1,520 @@
+#include "JetReader.h"
+
+#include "JetChecks.h"
+#include "JetText.h"
+#include "ReadFailure.h"
+#include "StreamWriter.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+#include <vector>
+
+namespace archive::reader {
+namespace {
+
+ColumnKind kindOf(int type)
+{
+    switch (type) {
+    case MDB_BOOL:
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT:
+    case MDB_COMPLEX:
+        return IntegerColumn;
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+    case MDB_MONEY:
+    case MDB_NUMERIC:
+        return RealColumn;
+    case MDB_TEXT:
+    case MDB_MEMO:
+    case MDB_DATETIME:
+    case MDB_REPID:
+        return TextColumn;
+    default:
+        return BlobColumn;
+    }
+}
+
+struct HandleCloser
+{
+    void operator()(MdbHandle* mdb) const { mdb_close(mdb); }
+};
+struct TableFreer
+{
+    void operator()(MdbTableDef* table) const { mdb_free_tabledef(table); }
+};
+using Table = std::unique_ptr<MdbTableDef, TableFreer>;
+
+class FileDescriptor final
+{
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// What the whole file may give: each long-value row belongs to one value, so a row reached a
+// second time (by another value, or by its own chain) is damage; and the text and blob bytes
+// written stay within the file's budget. Many rows pointing at one long chain would otherwise
+// decode it again and again.
+class LoadBudget final
+{
+public:
+    explicit LoadBudget(std::uint64_t fileSize)
+        : valueBytesLeft_(valueBudget(fileSize)), cellsLeft_(cellBudget(fileSize))
+    {
+    }
+
+    void claimLongValueRow(std::uint32_t pointer, const std::string& where)
+    {
+        if (!claimed_.insert(pointer).second)
+            damaged(where + " reaches long-value row " + std::to_string(pointer & 0xff) +
+                    " of page " + std::to_string(pointer >> 8) + ", which another value or " +
+                    "its own chain reached before");
+    }
+    void spendValue(std::size_t bytes)
+    {
+        if (bytes > valueBytesLeft_)
+            damaged("its values decode to more than three times the file's size");
+        valueBytesLeft_ -= bytes;
+    }
+    void spendCells(std::size_t cells)
+    {
+        if (cells > cellsLeft_)
+            damaged("it holds more values than its size allows");
+        cellsLeft_ -= cells;
+    }
+
+private:
+    std::unordered_set<std::uint32_t> claimed_;
+    std::uint64_t valueBytesLeft_;
+    std::uint64_t cellsLeft_;
+};
+
+// Reads pages for the checks straight from the file, apart from libmdb's buffers.
+class PageFile final
+{
+public:
+    PageFile(int fd, std::size_t pageSize, std::uint64_t fileSize)
+        : fd_(fd), pageSize_(pageSize), pages_(fileSize / pageSize), page_(pageSize)
+    {
+    }
+    const unsigned char* read(std::uint32_t number)
+    {
+        if (number >= pages_)
+            damaged("page " + std::to_string(number) + " lies beyond the end of the file");
+        const ssize_t n = ::pread(fd_, page_.data(), pageSize_, off_t(number) * off_t(pageSize_));
+        if (n != ssize_t(pageSize_))
+            throw ReadFailure(ExitUnreadable, "page " + std::to_string(number) +
+                                                  " cannot be read: " + std::strerror(errno));
+        return page_.data();
+    }
+
+private:
+    int fd_;
+    std::size_t pageSize_;
+    std::uint64_t pages_;
+    std::vector<unsigned char> page_;
+};
+
+class TableReader final
+{
+public:
+    TableReader(MdbHandle* mdb, StreamWriter& out, PageFile& pages, std::uint64_t fileSize)
+        : mdb_(mdb), out_(out), pages_(pages), budget_(fileSize), fileSize_(fileSize),
+          jet3_(mdb->f->jet_version == MDB_VER_JET3)
+    {
+    }
+
+    // Streams one table; returns its row count.
+    std::uint64_t read(MdbCatalogEntry* entry)
+    {
+        const std::string name = entry->object_name;
+        name_ = name;
+        if (name.empty())
+            damaged("a table has no name");
+        Table table(mdb_read_table(entry));
+        if (!table)
+            damaged("the definition of table \"" + name + "\" cannot be read");
+        if (!mdb_read_columns(table.get()) || table->num_cols == 0 || table->num_cols > 4096)
+            damaged("the columns of table \"" + name + "\" cannot be read");
+        const TableShape shape(name, table.get(), pages_.read(std::uint32_t(entry->table_pg)),
+                               jet3_);
+
+        out_.u8(TableTag);
+        out_.str16(name);
+        out_.u16(static_cast<std::uint16_t>(table->num_cols));
+        for (unsigned i = 0; i < table->num_cols; ++i) {
+            auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+            if (col->name[0] == '\0')
+                damaged("a column of table \"" + name + "\" has no name");
+            out_.u8(kindOf(col->col_type));
+            out_.str16(col->name);
+        }
+
+        std::vector<MdbField> fields(table->num_cols);
+        std::uint64_t rows = 0;
+        checkedPage_ = 0;
+        mdb_rewind_table(table.get());
+        while (mdb_fetch_row(table.get())) {
+            ++rows;
+            writeRow(table.get(), shape, fields, rows);
+        }
+        // libmdb skips rows it cannot read without a word; the count in the table's
+        // definition is how we notice a table that came back short.
+        if (rows != table->num_rows)
+            damaged("table \"" + name + "\" holds " + std::to_string(table->num_rows) +
+                    " rows, but " + std::to_string(rows) + " could be read");
+        out_.u8(EndOfTableTag);
+        out_.u64(rows);
+        return rows;
+    }
+
+private:
+    void writeRow(MdbTableDef* table, const TableShape& shape, std::vector<MdbField>& fields,
+                  std::uint64_t number)
+    {
+        // mdb_fetch_row leaves the row's page in pg_buf and cur_row one past it; cracking the
+        // row again gives each value's place and its null bit (libmdb's bound buffers cannot
+        // tell NULL from the empty text and cut long texts at the bind size).
+        const std::uint32_t page = table->cur_phys_pg;
+        const int slot = int(table->cur_row) - 1;
+        row_ = "row " + std::to_string(number) + " of table \"" + name_ + "\" (page " +
+               std::to_string(page) + ", row " + std::to_string(slot) + ")";
+        if (page != checkedPage_) {
+            checkRowTable(mdb_->pg_buf, mdb_->fmt->pg_size, mdb_->fmt->row_count_offset, page);
+            checkedPage_ = page;
+        }
+        int start = 0;
+        size_t size = 0;
+        if (mdb_find_row(mdb_, slot, &start, &size) != 0)
+            damaged(row_ + " cannot be located");
+        start &= kRowOffsetMask;
+        shape.checkRow(mdb_->pg_buf + start, size, row_);
+        if (mdb_crack_row(table, start, size, fields.data()) < 0)
+            damaged(row_ + " cannot be read");
+
+        budget_.spendCells(table->num_cols);
+        out_.u8(RowTag);
+        for (unsigned i = 0; i < table->num_cols; ++i) {
+            const MdbField& field = fields[i];
+            auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, field.colnum));
+            column_ = row_ + ", column \"" + col->name + "\"";
+            writeCell(col, field);
+        }
+        out_.endOfRecord();
+    }
+
+    // The value's first `bytes` bytes in the row's page, checked to lie within it.
+    const unsigned char* fixed(const MdbField& field, int bytes)
+    {
+        if (bytes < 0 || field.start < 0 || field.start + bytes > int(mdb_->fmt->pg_size) ||
+            field.siz < bytes)
+            damaged(column_ + " lies outside its page");
+        return mdb_->pg_buf + field.start;
+    }
+
+    void writeCell(MdbColumn* col, const MdbField& field)
+    {
+        if (col->col_type == MDB_BOOL) {
+            // A yes/no value is stored in the null bit itself.
+            out_.u8(IntegerCell);
+            out_.i64(field.is_null ? 0 : 1);
+            return;
+        }
+        if (field.is_null) {
+            out_.u8(NullCell);
+            return;
+        }
+        switch (col->col_type) {
+        case MDB_BYTE:
+            integer(*fixed(field, 1));
+            return;
+        case MDB_INT:
+            integer(std::int16_t(le16(fixed(field, 2))));
+            return;
+        case MDB_LONGINT:
+        case MDB_COMPLEX:
+            integer(std::int32_t(le32(fixed(field, 4))));
+            return;
+        case MDB_FLOAT: {
+            float f;
+            std::memcpy(&f, fixed(field, 4), 4);
+            real(f);
+            return;
+        }
+        case MDB_DOUBLE:
+            real(mdb_get_double(const_cast<unsigned char*>(fixed(field, 8)), 0));
+            return;
+        case MDB_MONEY: {
+            std::int64_t cents;
+            std::memcpy(&cents, fixed(field, 8), 8);
+            real(double(cents) / 10000.0);
+            return;
+        }
+        case MDB_NUMERIC: {
+            fixed(field, 17);
+            char* s = mdb_numeric_to_string(mdb_, field.start, col->col_scale, col->col_prec);
+            real(std::strtod(s, nullptr));
+            g_free(s);
+            return;
+        }
+        case MDB_DATETIME:
+            dateTime(mdb_get_double(const_cast<unsigned char*>(fixed(field, 8)), 0));
+            return;
+        case MDB_REPID: {
+            fixed(field, 16);
+            char* s = mdb_uuid_to_string(mdb_->pg_buf, field.start);
+            text(s, std::strlen(s));
+            g_free(s);
+            return;
+        }
+        case MDB_TEXT:
+            textValue(fixed(field, field.siz), std::size_t(field.siz));
+            return;
+        case MDB_MEMO: {
+            longValue(field, raw_);
+            textValue(reinterpret_cast<const unsigned char*>(raw_.data()), raw_.size());
+            return;
+        }
+        case MDB_OLE: {
+            longValue(field, raw_);
+            blob(raw_.data(), raw_.size());
+            return;
+        }
+        default:
+            blob(reinterpret_cast<const char*>(fixed(field, field.siz)), std::size_t(field.siz));
+            return;
+        }
+    }
+
+    void integer(std::int64_t v)
+    {
+        out_.u8(IntegerCell);
+        out_.i64(v);
+    }
+    void real(double v)
+    {
+        out_.u8(RealCell);
+        out_.f64(v);
+    }
+    void text(const char* data, std::size_t size)
+    {
+        budget_.spendValue(size);
+        out_.u8(TextCell);
+        out_.str32(data, size);
+    }
+    void blob(const char* data, std::size_t size)
+    {
+        budget_.spendValue(size);
+        out_.u8(BlobCell);
+        out_.str32(data, size);
+    }
+
+    void dateTime(double days)
+    {
+        struct tm t = {};
+        mdb_date_to_tm(days, &t);
+        char s[64];
+        const std::size_t n = std::strftime(s, sizeof s, "%Y-%m-%d %H:%M:%S", &t);
+        text(s, n);
+    }
+
+    void textValue(const unsigned char* data, std::size_t size)
+    {
+        converted_.clear();
+        if (!jet3_) {
+            appendJet4Text(data, size, converted_);
+        } else if (size > 0) {
+            // Jet 3 keeps text in the database's code page; libmdb knows it.
+            converted_.resize(size * 4 + 16);
+            const int n = mdb_unicode2ascii(mdb_, reinterpret_cast<const char*>(data), size,
+                                            converted_.data(), converted_.size());
+            converted_.resize(n > 0 ? std::size_t(n) : 0);
+        }
+        text(converted_.data(), converted_.size());
+    }
+
+    // Collects the stored bytes of a memo or OLE value: inline, in one long-value row, or in a
+    // chain of them. libmdb's own reader loops on a chain that points back to itself and
+    // quietly shortens or pads values whose parts do not add up; here all of that is damage.
+    void longValue(const MdbField& field, std::string& raw)
+    {
+        raw.clear();
+        if (field.siz == 0)
+            return;
+        if (field.siz < MDB_MEMO_OVERHEAD)
+            damaged(column_ + " has a short long-value header");
+        unsigned char header[MDB_MEMO_OVERHEAD];
+        std::memcpy(header, fixed(field, MDB_MEMO_OVERHEAD), MDB_MEMO_OVERHEAD);
+        const std::uint32_t word = le32(header);
+        const std::uint64_t length = word & 0x3fffffffu;
+        std::uint32_t pointer = le32(header + 4);
+
+        if (word & 0x80000000u) {
+            const std::size_t stored = std::size_t(field.siz) - MDB_MEMO_OVERHEAD;
+            if (length != stored)
+                damaged(column_ + " records " + std::to_string(length) + " bytes but holds " +
+                        std::to_string(stored));
+            const unsigned char* data = fixed(field, field.siz) + MDB_MEMO_OVERHEAD;
+            raw.assign(reinterpret_cast<const char*>(data), stored);
+            return;
+        }
+        if (length > fileSize_ || length > kMaxValueBytes)
+            damaged(column_ + " claims " + std::to_string(length) + " bytes");
+        raw.reserve(length);
+        if (word & 0x40000000u) {
+            const auto [data, size] = longValueRow(pointer);
+            if (size != length)
+                damaged(column_ + " records " + std::to_string(length) +
+                        " bytes, but its long-value row holds " + std::to_string(size));
+            raw.assign(reinterpret_cast<const char*>(data), length);
+            return;
+        }
+        while (pointer != 0) {
+            const auto [data, size] = longValueRow(pointer);
+            // Every link carries a part of the value; an empty one only lengthens the chain.
+            if (size <= 4 || raw.size() + (size - 4) > length)
+                damaged(column_ + ": its long-value chain does not add up to the " +
+                        std::to_string(length) + " bytes recorded");
+            raw.append(reinterpret_cast<const char*>(data) + 4, size - 4);
+            pointer = le32(data);
+        }
+        if (raw.size() != length)
+            damaged(column_ + ": its long-value chain ends after " + std::to_string(raw.size()) +
+                    " of the " + std::to_string(length) + " bytes recorded");
+    }
+
+    struct Span
+    {
+        const unsigned char* data;
+        std::size_t size;
+    };
+
+    Span longValueRow(std::uint32_t pointer)
+    {
+        budget_.claimLongValueRow(pointer, column_);
+        void* buf = nullptr;
+        int offset = 0;
+        size_t size = 0;
+        const unsigned page = pointer >> 8;
+        const unsigned row = pointer & 0xff;
+        const std::string where =
+            column_ + " points at row " + std::to_string(row) + " of page " + std::to_string(page);
+        if (mdb_find_pg_row(mdb_, int(pointer), &buf, &offset, &size) != 0)
+            damaged(where + ", which is missing");
+        const auto* data = mdb_->alt_pg_buf;
+        const std::size_t rowCountOffset = mdb_->fmt->row_count_offset;
+        if (data[0] != 0x01 || std::memcmp(data + 4, "LVAL", 4) != 0)
+            damaged(where + ", which is not a long-value page");
+        checkRowTable(data, mdb_->fmt->pg_size, rowCountOffset, page);
+        if (row >= le16(data + rowCountOffset) ||
+            (le16(data + rowCountOffset + 2 + 2 * row) & kRowDeleted) ||
+            offset + size > std::size_t(mdb_->fmt->pg_size))
+            damaged(where + ", which is missing");
+        return {static_cast<const unsigned char*>(buf) + offset, size};
+    }
+
+    MdbHandle* mdb_;
+    StreamWriter& out_;
+    PageFile& pages_;
+    LoadBudget budget_;
+    std::uint64_t fileSize_;
+    bool jet3_;
+    std::uint32_t checkedPage_ = 0;
+    std::string name_;
+    std::string row_;
+    std::string column_;
+    std::string raw_;
+    std::string converted_;
+};
+
+// mdb_read_catalog lists what it could read of the system table without a word about the
+// rest; a catalogue that came back short would hide whole tables.
+void checkCatalogue(MdbHandle* mdb)
+{
+    MdbCatalogEntry entry = {};
+    entry.mdb = mdb;
+    std::strcpy(entry.object_name, "MSysObjects");
+    entry.object_type = MDB_TABLE;
+    entry.table_pg = 2;
+    Table table(mdb_read_table(&entry));
+    if (!table || !mdb_read_columns(table.get()))
+        damaged("the list of tables cannot be read");
+    unsigned rows = 0;
+    mdb_rewind_table(table.get());
+    while (mdb_fetch_row(table.get()))
+        ++rows;
+    if (rows != table->num_rows)
+        damaged("the list of tables is incomplete");
+}
+
+} // namespace
+
+void readArchive(const std::string& path, int streamFd)
+{
+    struct stat st = {};
+    if (::stat(path.c_str(), &st) != 0)
+        throw ReadFailure(ExitUnreadable, std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        throw ReadFailure(ExitUnreadable, "not a regular file");
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        throw ReadFailure(ExitUnreadable, std::strerror(errno));
+    if (st.st_size < 4096)
+        throw ReadFailure(ExitNotADatabase, "not an Access database");
+
+    const std::unique_ptr<MdbHandle, HandleCloser> mdb(mdb_open(path.c_str(), MDB_NOFLAGS));
+    if (!mdb)
+        throw ReadFailure(ExitNotADatabase, "not an Access database");
+
+    // Jet files are whole pages; a cut one would have libmdb read past its end unnoticed.
+    if (std::uint64_t(st.st_size) % mdb->fmt->pg_size != 0)
+        damaged("the file ends in the middle of a page");
+    checkCatalogue(mdb.get());
+
+    StreamWriter out(streamFd);
+    out.bytes(kMagic, sizeof kMagic);
+    out.u8(kVersion);
+
+    GPtrArray* catalog = mdb_read_catalog(mdb.get(), MDB_TABLE);
+    if (!catalog)
+        damaged("the list of tables cannot be read");
+    // Entries are collected first: reading a table must not disturb the catalogue.
+    std::vector<MdbCatalogEntry*> tables;
+    for (unsigned i = 0; i < catalog->len; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
+        if (mdb_is_user_table(entry))
+            tables.push_back(entry);
+    }
+
+    PageFile pages(file.get(), mdb->fmt->pg_size, std::uint64_t(st.st_size));
+    TableReader reader(mdb.get(), out, pages, std::uint64_t(st.st_size));
+    std::uint64_t totalRows = 0;
+    for (MdbCatalogEntry* entry : tables)
+        totalRows += reader.read(entry);
+
+    out.u8(TrailerTag);
+    out.u32(static_cast<std::uint32_t>(tables.size()));
+    out.u64(totalRows);
+    out.bytes(kMagic, sizeof kMagic);
+    out.flush();
+}
+
+} // namespace archive::reader
