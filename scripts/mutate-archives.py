@@ -16,7 +16,7 @@ with kavresh-query under a time and memory limit. Each result is one of:
   structure    different rows after a change to the file's structure: a finding
   crash        the query tool or the reading helper died of a signal: a finding
   hang         the run passed its time limit: a finding
-  slow         it took more than 3 times the undamaged archive's time (and 2 s): a finding
+  slow         it took more than 3 times the undamaged archive's CPU time (and 0.5 s): a finding
   memory       the loading process's peak memory passed 4 times the file's size plus a fixed
                32 MB (the program's own memory, about 10 MB): a finding
   other        any other exit: a finding
@@ -35,6 +35,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 PAGE = 4096
@@ -327,15 +328,24 @@ def run_query(query, path, timeout):
         resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
     start = time.monotonic()
-    p = subprocess.Popen([query, path, STATEMENT], stdout=subprocess.PIPE,
-                         stderr=subprocess.PIPE, env=env, preexec_fn=limits)
-    try:
-        out, err = p.communicate(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        p.kill()
-        p.communicate()
-        return {"status": "hang", "seconds": time.monotonic() - start}
-    seconds = time.monotonic() - start
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as errors:
+        p = subprocess.Popen([query, path, STATEMENT], stdout=out, stderr=errors, env=env,
+                             preexec_fn=limits)
+        killed = []
+        timer = threading.Timer(timeout, lambda: (killed.append(True), p.kill()))
+        timer.start()
+        # wait4 gives this run's own CPU time, the helper's included: on a busy machine wall
+        # time says little.
+        _, status, usage = os.wait4(p.pid, 0)
+        timer.cancel()
+        p.returncode = os.waitstatus_to_exitcode(status)
+        seconds = time.monotonic() - start
+        if killed:
+            return {"status": "hang", "seconds": seconds}
+        out.seek(0)
+        errors.seek(0)
+        out, err = out.read(), errors.read()
+    cpu = usage.ru_utime + usage.ru_stime
     err = err.decode("utf-8", "replace")
     peak = 0
     for line in err.splitlines():
@@ -343,7 +353,7 @@ def run_query(query, path, timeout):
             peak = int(line.split()[3]) * 1024
     message = "\n".join(l for l in err.splitlines() if not l.startswith("kavresh-query: peak"))
     return {"code": p.returncode, "out": out, "err": message.strip(), "seconds": seconds,
-            "peak": peak}
+            "cpu": cpu, "peak": peak}
 
 
 def classify(result, base, byte_map, changed, size):
@@ -354,7 +364,7 @@ def classify(result, base, byte_map, changed, size):
         return "crash"
     if result["peak"] > 4 * size + MARGIN:
         return "memory"
-    if result["seconds"] > max(3 * base["seconds"], 2.0):
+    if result["cpu"] > max(3 * base["cpu"], 0.5):
         return "slow"
     if code == 1 and err.startswith("Cannot open the archive"):
         return "error"
@@ -439,8 +449,7 @@ def main():
         runs = [run_query(args.query, path, args.timeout) for _ in range(3)]
         if any(r.get("code") != 0 for r in runs):
             sys.exit("the undamaged archive %s does not load: %s" % (path, runs[0].get("err")))
-        seconds = sorted(r["seconds"] for r in runs)[1]
-        infos[path] = {"out": runs[0]["out"], "seconds": seconds,
+        infos[path] = {"out": runs[0]["out"], "cpu": sorted(r["cpu"] for r in runs)[1],
                        "peak": max(r["peak"] for r in runs), "size": len(data)}
         mutator = Mutator(data, random.Random(rng.randrange(1 << 30)))
         byte_map = ByteMap(data)
@@ -450,7 +459,7 @@ def main():
     counts = {}
     by_kind = {}
     findings = []
-    worst = {"time_ratio": 0.0, "peak_minus_4x_size_mb": 0.0, "peak_mb": 0.0}
+    worst = {"cpu_ratio": 0.0, "seconds": 0.0, "peak_minus_4x_size_mb": 0.0, "peak_mb": 0.0}
 
     def one(index, path, mutator, byte_map):
         kind, data, changed = mutator.mutate()
@@ -490,8 +499,9 @@ def main():
             by_kind.setdefault(kind, {}).setdefault(verdict, 0)
             by_kind[kind][verdict] += 1
             base = infos[path]
-            if "seconds" in result and base["seconds"] > 0:
-                worst["time_ratio"] = max(worst["time_ratio"], result["seconds"] / base["seconds"])
+            if "cpu" in result and base["cpu"] > 0:
+                worst["cpu_ratio"] = max(worst["cpu_ratio"], result["cpu"] / base["cpu"])
+                worst["seconds"] = max(worst["seconds"], result["seconds"])
             if result.get("peak"):
                 worst["peak_minus_4x_size_mb"] = max(worst["peak_minus_4x_size_mb"],
                                                      (result["peak"] - 4 * size) / 2**20)

@@ -421,7 +421,7 @@ private Q_SLOTS:
             const int row = int(map & 0xff);
             const quint16 end = row == 0 ? kPage : le16(b, page + 14 + 2 * (row - 1)) & 0x1fff;
             put16(b, page + 14 + 2 * row, end);
-        }) << "damaged";
+        }) << "the page map of table \"Kavresh\"";
 
         QTest::newRow("long-value chain pointing at itself") << Mutation([](QByteArray& b) {
             for (int p = 5; p < b.size() / kPage; ++p) {
@@ -515,6 +515,25 @@ private Q_SLOTS:
         QTest::newRow("integer column turned long")
             << Mutation([](QByteArray& b) { b[columnDescriptor(0)] = 0x04; })
             << "does not match its type";
+        QTest::newRow("variable column beyond the table's")
+            << Mutation([](QByteArray& b) { put16(b, columnDescriptor(6) + 7, 0x206); })
+            << "column \"Season\" of table \"Kavresh\" lies beyond";
+        QTest::newRow("two columns with one null bit")
+            << Mutation([](QByteArray& b) { b[columnDescriptor(0) + 5] = 1; })
+            << "shares its place in the row";
+        QTest::newRow("column number beyond the table's")
+            << Mutation([](QByteArray& b) { b[columnDescriptor(1) + 5] = char(0xfa); })
+            << "has the number 250";
+        QTest::newRow("text of an odd number of bytes") << Mutation([](QByteArray& b) {
+            const StoredRow row = rowWithId(b, 12);
+            put16(b, row.varOffsetAt(b, TitrAsli), le16(b, row.varOffsetAt(b, TitrAsli)) + 1);
+        }) << "odd number of bytes";
+        QTest::newRow("list of tables with a column turned long")
+            << Mutation([](QByteArray& b) { b[2 * kPage + 63 + 25 * 3] = 0x04; })
+            << "column \"Type\" of table \"MSysObjects\" does not match its type";
+        QTest::newRow("text column marked fixed")
+            << Mutation([](QByteArray& b) { b[columnDescriptor(3) + 15] = 0x03; })
+            << "column \"Titr_Asli\" of table \"Kavresh\" does not match its type";
         QTest::newRow("text longer than its column")
             << Mutation([](QByteArray& b) { put16(b, columnDescriptor(2) + 23, 8); })
             << "more than its width";

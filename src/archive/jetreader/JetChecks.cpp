@@ -68,6 +68,15 @@ void checkRowTable(const unsigned char* page, std::size_t pageSize, std::size_t 
     }
 }
 
+std::pair<std::size_t, std::size_t> rowSpan(const unsigned char* page, std::size_t pageSize,
+                                            std::size_t rowCountOffset, unsigned row)
+{
+    const std::size_t start = le16(page + rowCountOffset + 2 + 2 * row) & kRowOffsetMask;
+    const std::size_t end =
+        row == 0 ? pageSize : le16(page + rowCountOffset + 2 * row) & kRowOffsetMask;
+    return {start, end};
+}
+
 TableShape::TableShape(const std::string& table, MdbTableDef* def, const unsigned char* definition,
                        bool jet3)
     : table_(table), jet3_(jet3)
@@ -80,13 +89,9 @@ TableShape::TableShape(const std::string& table, MdbTableDef* def, const unsigne
     std::vector<std::pair<int, int>> fixedSpans;
     for (unsigned i = 0; i < def->num_cols; ++i) {
         const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
-        Column column{col->name,
-                      col->col_type,
-                      col->col_size,
-                      col->is_fixed != 0,
-                      col->fixed_offset,
-                      col->var_col_num,
-                      unsigned(col->row_col_num)};
+        Column column{
+            col->name,         col->col_type,    col->col_size,         col->is_fixed != 0,
+            col->fixed_offset, col->var_col_num, unsigned(col->col_num)};
         if (!knownType(column.type))
             wrongColumn(column, "has the unknown type " + number(unsigned(column.type)));
         const std::optional<int> size = fixedSize(column.type);
@@ -94,20 +99,32 @@ TableShape::TableShape(const std::string& table, MdbTableDef* def, const unsigne
         // size and the fixed flag recorded beside it tell.
         if (size && (!column.fixed || column.size != *size))
             wrongColumn(column, "does not match its type");
-        if ((column.type == MDB_MEMO || column.type == MDB_OLE) &&
-            (column.fixed || column.size != 0))
+        if ((column.type == MDB_MEMO || column.type == MDB_OLE) && column.size != 0)
+            wrongColumn(column, "does not match its type");
+        if ((column.type == MDB_TEXT || column.type == MDB_MEMO || column.type == MDB_OLE) &&
+            column.fixed)
             wrongColumn(column, "does not match its type");
         if (column.type == MDB_TEXT && (column.size <= 0 || column.size > (jet3 ? 255 : 510)))
             wrongColumn(column, "has the width " + std::to_string(column.size));
-        maxColumns_ = std::max(maxColumns_, column.slot + 1);
+        // Deleted columns keep their numbers, so a row may have more places than the table
+        // has columns, but never more than the definition allows.
+        if (!jet3 && column.slot >= maxColumns_)
+            wrongColumn(column, "has the number " + number(column.slot) + ", beyond the table's " +
+                                    number(maxColumns_));
+        // libmdb finds a value's null bit by the column's number, and sorts the columns by it.
         if (!slots.insert(column.slot).second)
             wrongColumn(column, "shares its place in the row with another column");
         if (column.fixed && size) {
             if (column.fixedOffset < 0 || column.fixedOffset > 0xffff)
                 wrongColumn(column, "lies outside the row");
             fixedSpans.emplace_back(column.fixedOffset, column.fixedOffset + *size);
-        } else if (!column.fixed && !varIndexes.insert(column.varIndex).second) {
-            wrongColumn(column, "shares its place among the variable columns");
+        } else if (!column.fixed) {
+            // A deleted variable column keeps its place: the definition counts it.
+            if (column.varIndex >= def->num_var_cols && !jet3)
+                wrongColumn(column, "lies beyond the table's " + number(def->num_var_cols) +
+                                        " variable columns");
+            if (!varIndexes.insert(column.varIndex).second)
+                wrongColumn(column, "shares its place among the variable columns");
         }
         columns_.push_back(std::move(column));
     }
@@ -174,6 +191,11 @@ void TableShape::checkRow(const unsigned char* row, std::size_t size,
         if (column.type == MDB_TEXT && length > std::size_t(column.size))
             damaged(what + " holds " + number(length) + " bytes, more than its width of " +
                     number(unsigned(column.size)));
+        // Jet 4 text is UTF-16, two bytes a character, unless compressed (FF FE first).
+        const unsigned char* value = row + offsetAt(column.varIndex);
+        if (column.type == MDB_TEXT && length % 2 != 0 &&
+            !(length >= 2 && value[0] == 0xff && value[1] == 0xfe))
+            damaged(what + " holds an odd number of bytes");
         if ((column.type == MDB_MEMO || column.type == MDB_OLE) && length > 0 &&
             length < MDB_MEMO_OVERHEAD)
             damaged(what + " has a short long-value header");

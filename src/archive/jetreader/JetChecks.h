@@ -10,6 +10,7 @@
 #include <glib.h>
 #include <mdbtools.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace archive::reader {
@@ -33,6 +34,10 @@ inline constexpr unsigned kRowDeleted = 0x4000;
 void checkRowTable(const unsigned char* page, std::size_t pageSize, std::size_t rowCountOffset,
                    std::uint32_t pageNumber);
 
+// Where row `row` of a page lies, [first, second), after checkRowTable passed on the page.
+std::pair<std::size_t, std::size_t> rowSpan(const unsigned char* page, std::size_t pageSize,
+                                            std::size_t rowCountOffset, unsigned row);
+
 // A table's columns as the definition gives them, checked to fit together, and each row's
 // layout checked against them.
 class TableShape final
@@ -55,7 +60,7 @@ private:
         bool fixed;
         int fixedOffset;
         unsigned varIndex;
-        unsigned slot; // place in the null mask, counting deleted columns
+        unsigned slot; // its bit in the null mask
     };
 
     [[noreturn]] void wrongColumn(const Column& column, const std::string& what) const;

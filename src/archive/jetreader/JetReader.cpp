@@ -115,6 +115,7 @@ public:
         : fd_(fd), pageSize_(pageSize), pages_(fileSize / pageSize), page_(pageSize)
     {
     }
+    std::size_t pageSize() const { return pageSize_; }
     const unsigned char* read(std::uint32_t number)
     {
         if (number >= pages_)
@@ -133,6 +134,63 @@ private:
     std::vector<unsigned char> page_;
 };
 
+// libmdb takes a table's page maps (which pages hold its rows, which have room) at their word
+// and crashes on a short or misplaced one; checked here before it reads the table.
+void checkPageMaps(PageFile& pages, std::uint32_t definitionPage, const std::string& table)
+{
+    const unsigned char* definition = pages.read(definitionPage);
+    if (definition[0] != 0x02)
+        return; // libmdb refuses it itself
+    const std::uint32_t pointers[2] = {le32(definition + 55), le32(definition + 59)};
+    for (const std::uint32_t pointer : pointers) {
+        const std::string where = "the page map of table \"" + table + "\" (page " +
+                                  std::to_string(pointer >> 8) + ", row " +
+                                  std::to_string(pointer & 0xff) + ")";
+        const unsigned char* page = pages.read(pointer >> 8);
+        if (page[0] != 0x01)
+            damaged(where + " is not on a data page");
+        checkRowTable(page, pages.pageSize(), 12, pointer >> 8);
+        if ((pointer & 0xff) >= le16(page + 12))
+            damaged(where + " is missing");
+        const auto [start, end] = rowSpan(page, pages.pageSize(), 12, pointer & 0xff);
+        const std::size_t size = end - start;
+        const unsigned char* map = page + start;
+        if (size < 5 || map[0] > 1)
+            damaged(where + " is unreadable");
+        if (map[0] == 1) {
+            // A list of pages, each a bitmap of its own.
+            std::vector<std::uint32_t> listed;
+            for (std::size_t at = 1; at + 4 <= size; at += 4)
+                if (const std::uint32_t p = le32(map + at); p != 0)
+                    listed.push_back(p);
+            for (const std::uint32_t p : listed)
+                if (pages.read(p)[0] != 0x05)
+                    damaged(where + " lists page " + std::to_string(p) + ", which is no map");
+        }
+    }
+}
+
+// The row mdb_fetch_row just read, checked to fit its page and its table; `where` gains the
+// row's page and place. The page's whole row table is checked when a new page begins.
+std::pair<int, std::size_t> locateRow(MdbHandle* mdb, MdbTableDef* table, const TableShape& shape,
+                                      std::uint32_t& checkedPage, std::string& where)
+{
+    const std::uint32_t page = table->cur_phys_pg;
+    const int slot = int(table->cur_row) - 1;
+    where += " (page " + std::to_string(page) + ", row " + std::to_string(slot) + ")";
+    if (page != checkedPage) {
+        checkRowTable(mdb->pg_buf, mdb->fmt->pg_size, mdb->fmt->row_count_offset, page);
+        checkedPage = page;
+    }
+    int start = 0;
+    size_t size = 0;
+    if (mdb_find_row(mdb, slot, &start, &size) != 0)
+        damaged(where + " cannot be located");
+    start &= kRowOffsetMask;
+    shape.checkRow(mdb->pg_buf + start, size, where);
+    return {start, size};
+}
+
 class TableReader final
 {
 public:
@@ -149,6 +207,8 @@ public:
         name_ = name;
         if (name.empty())
             damaged("a table has no name");
+        if (!jet3_)
+            checkPageMaps(pages_, std::uint32_t(entry->table_pg), name);
         Table table(mdb_read_table(entry));
         if (!table)
             damaged("the definition of table \"" + name + "\" cannot be read");
@@ -193,20 +253,8 @@ private:
         // mdb_fetch_row leaves the row's page in pg_buf and cur_row one past it; cracking the
         // row again gives each value's place and its null bit (libmdb's bound buffers cannot
         // tell NULL from the empty text and cut long texts at the bind size).
-        const std::uint32_t page = table->cur_phys_pg;
-        const int slot = int(table->cur_row) - 1;
-        row_ = "row " + std::to_string(number) + " of table \"" + name_ + "\" (page " +
-               std::to_string(page) + ", row " + std::to_string(slot) + ")";
-        if (page != checkedPage_) {
-            checkRowTable(mdb_->pg_buf, mdb_->fmt->pg_size, mdb_->fmt->row_count_offset, page);
-            checkedPage_ = page;
-        }
-        int start = 0;
-        size_t size = 0;
-        if (mdb_find_row(mdb_, slot, &start, &size) != 0)
-            damaged(row_ + " cannot be located");
-        start &= kRowOffsetMask;
-        shape.checkRow(mdb_->pg_buf + start, size, row_);
+        row_ = "row " + std::to_string(number) + " of table \"" + name_ + "\"";
+        const auto [start, size] = locateRow(mdb_, table, shape, checkedPage_, row_);
         if (mdb_crack_row(table, start, size, fields.data()) < 0)
             damaged(row_ + " cannot be read");
 
@@ -447,20 +495,28 @@ private:
 
 // mdb_read_catalog lists what it could read of the system table without a word about the
 // rest; a catalogue that came back short would hide whole tables.
-void checkCatalogue(MdbHandle* mdb)
+void checkCatalogue(MdbHandle* mdb, PageFile& pages)
 {
     MdbCatalogEntry entry = {};
     entry.mdb = mdb;
     std::strcpy(entry.object_name, "MSysObjects");
     entry.object_type = MDB_TABLE;
     entry.table_pg = 2;
+    if (mdb->f->jet_version != MDB_VER_JET3)
+        checkPageMaps(pages, 2, entry.object_name);
     Table table(mdb_read_table(&entry));
     if (!table || !mdb_read_columns(table.get()))
         damaged("the list of tables cannot be read");
+    // Its rows name the tables and where they are: a damaged one could hide a table.
+    const TableShape shape(entry.object_name, table.get(), pages.read(2),
+                           mdb->f->jet_version == MDB_VER_JET3);
+    std::uint32_t checkedPage = 0;
     unsigned rows = 0;
     mdb_rewind_table(table.get());
-    while (mdb_fetch_row(table.get()))
-        ++rows;
+    while (mdb_fetch_row(table.get())) {
+        std::string where = "row " + std::to_string(++rows) + " of the list of tables";
+        locateRow(mdb, table.get(), shape, checkedPage, where);
+    }
     if (rows != table->num_rows)
         damaged("the list of tables is incomplete");
 }
@@ -487,7 +543,8 @@ void readArchive(const std::string& path, int streamFd)
     // Jet files are whole pages; a cut one would have libmdb read past its end unnoticed.
     if (std::uint64_t(st.st_size) % mdb->fmt->pg_size != 0)
         damaged("the file ends in the middle of a page");
-    checkCatalogue(mdb.get());
+    PageFile pages(file.get(), mdb->fmt->pg_size, std::uint64_t(st.st_size));
+    checkCatalogue(mdb.get(), pages);
 
     StreamWriter out(streamFd);
     out.bytes(kMagic, sizeof kMagic);
@@ -504,7 +561,6 @@ void readArchive(const std::string& path, int streamFd)
             tables.push_back(entry);
     }
 
-    PageFile pages(file.get(), mdb->fmt->pg_size, std::uint64_t(st.st_size));
     TableReader reader(mdb.get(), out, pages, std::uint64_t(st.st_size));
     std::uint64_t totalRows = 0;
     for (MdbCatalogEntry* entry : tables)
