@@ -421,7 +421,7 @@ private Q_SLOTS:
             const int row = int(map & 0xff);
             const quint16 end = row == 0 ? kPage : le16(b, page + 14 + 2 * (row - 1)) & 0x1fff;
             put16(b, page + 14 + 2 * row, end);
-        }) << "the page map of table \"Kavresh\"";
+        }) << "of page 1 is empty";
 
         QTest::newRow("long-value chain pointing at itself") << Mutation([](QByteArray& b) {
             for (int p = 5; p < b.size() / kPage; ++p) {

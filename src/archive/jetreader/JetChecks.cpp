@@ -62,8 +62,10 @@ void checkRowTable(const unsigned char* page, std::size_t pageSize, std::size_t 
         const std::size_t start = entry & kRowOffsetMask;
         if (start < tableEnd || start > pageSize)
             damaged("row " + number(i) + " of " + where + " lies outside the page");
-        if (start > end || (start == end && !(entry & kRowDeleted)))
+        if (start > end)
             damaged("row " + number(i) + " of " + where + " overlaps the row before it");
+        if (start == end && !(entry & kRowDeleted))
+            damaged("row " + number(i) + " of " + where + " is empty");
         end = start;
     }
 }
