@@ -22,8 +22,10 @@ for f in "$@" "$root"/../shared/fixtures/jet/*.mdb; do
     [ -f "$f" ] && cp -f "$f" "$work/seeds/" && chmod u+w "$work/seeds/$(basename "$f")"
 done
 cd "$work"
-# libmdb leaks on its error paths and prints warnings: neither is a finding here.
+# libmdb leaks on its error paths and prints warnings: neither is a finding here. Stack traces
+# unsymbolized: a symbolizer started from the timeout's signal handler can deadlock the job.
+export ASAN_OPTIONS="symbolize=0:detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 exec "$build/bin/kavresh-fuzz-jet-reader" -max_total_time="$seconds" -fork=1 \
     -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -detect_leaks=0 -close_fd_mask=3 \
-    -timeout=10 -rss_limit_mb=2048 -max_len=1100000 -artifact_prefix="$work/artifacts/" \
+    -timeout=25 -rss_limit_mb=2048 -max_len=1100000 -artifact_prefix="$work/artifacts/" \
     corpus seeds
