@@ -260,24 +260,42 @@ void loadArchive(const QString& file, sqlite3* db, const LoadOptions& options)
         process->kill();
         process->wait(options.stallTimeout);
     };
+    using Clock = std::chrono::steady_clock;
+    constexpr std::chrono::milliseconds kProgressInterval{100};
+    auto lastData = Clock::now();
+    auto lastProgress = Clock::time_point();
+    std::uint64_t received = 0;
     try {
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
+            const auto now = Clock::now();
+            if (now >= deadline) {
                 stop();
                 throw error(damaged(QStringLiteral("reading it takes far longer than its size "
                                                    "needs")));
             }
-            const auto result = process->read(chunk, std::min(options.stallTimeout, left));
-            if (result == ReaderProcess::ReadResult::Stalled) {
-                if (left <= options.stallTimeout)
-                    continue; // the deadline, said above
+            if (now - lastData >= options.stallTimeout) {
                 stop();
                 throw error(damaged(QStringLiteral("the reader stopped responding")));
             }
+            if (options.progress && now - lastProgress >= kProgressInterval) {
+                lastProgress = now;
+                if (!options.progress(received)) {
+                    stop();
+                    throw LoadEnded(cannotOpenMessage(file, QStringLiteral("reading was ended")));
+                }
+            }
+            auto wait =
+                std::min<Clock::duration>(deadline - now, lastData + options.stallTimeout - now);
+            if (options.progress)
+                wait = std::min<Clock::duration>(wait, kProgressInterval);
+            const auto result =
+                process->read(chunk, std::chrono::ceil<std::chrono::milliseconds>(wait));
+            if (result == ReaderProcess::ReadResult::Stalled)
+                continue; // the stall or the deadline, said above
             if (result == ReaderProcess::ReadResult::EndOfOutput)
                 break;
+            lastData = Clock::now();
+            received += std::uint64_t(chunk.size());
             decoder.feed(chunk.constData(), std::size_t(chunk.size()));
         }
     } catch (const MalformedStream& e) {
