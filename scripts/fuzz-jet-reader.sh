@@ -4,7 +4,7 @@
 # Builds build-fuzz/ with clang if needed, seeds the corpus with the given archives and the
 # shared Access fixtures, and fuzzes for SECONDS, going on past findings (libmdb's own faults
 # are expected here: the helper's process contains them). Findings land in WORKDIR/artifacts;
-# scripts/fuzz-triage.sh sorts them into libmdb's and ours.
+# run the helper on one under gdb to see whose fault it is.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:?seconds}
