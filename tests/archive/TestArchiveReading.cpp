@@ -534,6 +534,13 @@ private Q_SLOTS:
         QTest::newRow("text column marked fixed")
             << Mutation([](QByteArray& b) { b[columnDescriptor(3) + 15] = 0x03; })
             << "column \"Titr_Asli\" of table \"Kavresh\" does not match its type";
+        QTest::newRow("row with fewer variable values than columns") << Mutation([](QByteArray& b) {
+            const StoredRow row = rowWithId(b, 13);
+            put16(b, row.maskEnd() - 3, 4);
+        }) << "has 4 variable values, but column \"Season\"";
+        QTest::newRow("integer column turned yes/no")
+            << Mutation([](QByteArray& b) { b[columnDescriptor(1)] = 0x01; })
+            << "column \"No1\" of table \"Kavresh\" does not match its type";
         QTest::newRow("text longer than its column")
             << Mutation([](QByteArray& b) { put16(b, columnDescriptor(2) + 23, 8); })
             << "more than its width";

@@ -101,7 +101,8 @@ TableShape::TableShape(const std::string& table, MdbTableDef* def, const unsigne
         // size and the fixed flag recorded beside it tell.
         if (size && (!column.fixed || column.size != *size))
             wrongColumn(column, "does not match its type");
-        if ((column.type == MDB_MEMO || column.type == MDB_OLE) && column.size != 0)
+        if ((column.type == MDB_MEMO || column.type == MDB_OLE || column.type == MDB_BOOL) &&
+            column.size != 0)
             wrongColumn(column, "does not match its type");
         if ((column.type == MDB_TEXT || column.type == MDB_MEMO || column.type == MDB_OLE) &&
             column.fixed)
@@ -141,26 +142,25 @@ void TableShape::wrongColumn(const Column& column, const std::string& what) cons
     damaged("column \"" + column.name + "\" of table \"" + table_ + "\" " + what);
 }
 
-void TableShape::checkRow(const unsigned char* row, std::size_t size,
-                          const std::string& where) const
+void TableShape::checkRow(const unsigned char* row, std::size_t size, const Describe& where) const
 {
     if (jet3_)
         return;
     // Jet 4: u16 column count, fixed area, variable data, then from the end: the null mask, the
     // variable-column count, their offsets last to first, and the end-of-data offset.
     if (size < 2)
-        damaged(where + " is too short");
+        damaged(where() + " is too short");
     const unsigned columns = le16(row);
     if (columns == 0 || columns > maxColumns_)
-        damaged(where + " has " + number(columns) + " columns, but the table at most " +
+        damaged(where() + " has " + number(columns) + " columns, but the table at most " +
                 number(maxColumns_));
     const std::size_t maskSize = (columns + 7) / 8;
     if (size < 2 + maskSize + 2)
-        damaged(where + " is too short for its " + number(columns) + " columns");
+        damaged(where() + " is too short for its " + number(columns) + " columns");
     const unsigned char* mask = row + size - maskSize;
     const unsigned varCount = le16(mask - 2);
     if (varCount > columns || size < 2 + maskSize + 2 + 2 * std::size_t(varCount) + 2)
-        damaged(where + " has " + number(varCount) + " variable columns, more than fit");
+        damaged(where() + " has " + number(varCount) + " variable columns, more than fit");
     const auto offsetAt = [&](unsigned i) {
         return std::size_t(le16(mask - 4 - 2 * std::size_t(i)));
     };
@@ -176,31 +176,39 @@ void TableShape::checkRow(const unsigned char* row, std::size_t size,
     for (unsigned i = 0; i <= varCount; ++i) {
         const std::size_t offset = offsetAt(i);
         if (offset < previous || offset > size - trailer)
-            damaged(where + " has its variable values out of order or outside the row");
+            damaged(where() + " has its variable values out of order or outside the row");
         previous = offset;
     }
     if (fixedEnd > size - trailer || dataEnd > size - trailer)
-        damaged(where + " is too short for its fixed values");
+        damaged(where() + " is too short for its fixed values");
 
     for (const Column& column : columns_) {
-        if (column.fixed || column.varIndex >= varCount)
+        if (column.fixed)
             continue;
+        // A row lacks a variable column only when written before the column was added, and
+        // then lacks its place in the row too.
+        if (column.varIndex >= varCount) {
+            if (column.slot < columns)
+                damaged(where() + " has " + number(varCount) + " variable values, but column \"" +
+                        column.name + "\" is the variable column " + number(column.varIndex));
+            continue;
+        }
         const std::size_t length = offsetAt(column.varIndex + 1) - offsetAt(column.varIndex);
-        const std::string what = where + ", column \"" + column.name + "\",";
+        const auto what = [&] { return where() + ", column \"" + column.name + "\","; };
         // A row written before a column was added lacks it altogether, offset and all.
         if (column.slot >= columns)
-            damaged(what + " lies beyond the row's " + number(columns) + " columns");
+            damaged(what() + " lies beyond the row's " + number(columns) + " columns");
         if (column.type == MDB_TEXT && length > std::size_t(column.size))
-            damaged(what + " holds " + number(length) + " bytes, more than its width of " +
+            damaged(what() + " holds " + number(length) + " bytes, more than its width of " +
                     number(unsigned(column.size)));
         // Jet 4 text is UTF-16, two bytes a character, unless compressed (FF FE first).
         const unsigned char* value = row + offsetAt(column.varIndex);
         if (column.type == MDB_TEXT && length % 2 != 0 &&
             !(length >= 2 && value[0] == 0xff && value[1] == 0xfe))
-            damaged(what + " holds an odd number of bytes");
+            damaged(what() + " holds an odd number of bytes");
         if ((column.type == MDB_MEMO || column.type == MDB_OLE) && length > 0 &&
             length < MDB_MEMO_OVERHEAD)
-            damaged(what + " has a short long-value header");
+            damaged(what() + " has a short long-value header");
     }
 }
 

@@ -7,6 +7,7 @@
 // glib first: mdbtools.h wraps its own glib include in extern "C".
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <glib.h>
 #include <mdbtools.h>
 #include <string>
@@ -24,6 +25,9 @@ inline std::uint32_t le32(const unsigned char* p)
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
            (std::uint32_t(p[3]) << 24);
 }
+
+// Names what a message is about; called only when there is a message, since most rows have none.
+using Describe = std::function<std::string()>;
 
 // A row's offset in its page carries these flags above the offset itself.
 inline constexpr unsigned kRowOffsetMask = 0x1fff;
@@ -49,7 +53,7 @@ public:
 
     // Jet 4 rows: the column count, the null mask, the variable-column offsets and each
     // value's size. `where` names the row in a message.
-    void checkRow(const unsigned char* row, std::size_t size, const std::string& where) const;
+    void checkRow(const unsigned char* row, std::size_t size, const Describe& where) const;
 
 private:
     struct Column

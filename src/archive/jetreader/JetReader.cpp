@@ -81,10 +81,10 @@ public:
     {
     }
 
-    void claimLongValueRow(std::uint32_t pointer, const std::string& where)
+    void claimLongValueRow(std::uint32_t pointer, const Describe& where)
     {
         if (!claimed_.insert(pointer).second)
-            damaged(where + " reaches long-value row " + std::to_string(pointer & 0xff) +
+            damaged(where() + " reaches long-value row " + std::to_string(pointer & 0xff) +
                     " of page " + std::to_string(pointer >> 8) + ", which another value or " +
                     "its own chain reached before");
     }
@@ -170,14 +170,13 @@ void checkPageMaps(PageFile& pages, std::uint32_t definitionPage, const std::str
     }
 }
 
-// The row mdb_fetch_row just read, checked to fit its page and its table; `where` gains the
-// row's page and place. The page's whole row table is checked when a new page begins.
+// The row mdb_fetch_row just read, checked to fit its page and its table; `where` names it with
+// its page and place. The page's whole row table is checked when a new page begins.
 std::pair<int, std::size_t> locateRow(MdbHandle* mdb, MdbTableDef* table, const TableShape& shape,
-                                      std::uint32_t& checkedPage, std::string& where)
+                                      std::uint32_t& checkedPage, const Describe& where)
 {
     const std::uint32_t page = table->cur_phys_pg;
     const int slot = int(table->cur_row) - 1;
-    where += " (page " + std::to_string(page) + ", row " + std::to_string(slot) + ")";
     if (page != checkedPage) {
         checkRowTable(mdb->pg_buf, mdb->fmt->pg_size, mdb->fmt->row_count_offset, page);
         checkedPage = page;
@@ -185,7 +184,7 @@ std::pair<int, std::size_t> locateRow(MdbHandle* mdb, MdbTableDef* table, const 
     int start = 0;
     size_t size = 0;
     if (mdb_find_row(mdb, slot, &start, &size) != 0)
-        damaged(where + " cannot be located");
+        damaged(where() + " cannot be located");
     start &= kRowOffsetMask;
     shape.checkRow(mdb->pg_buf + start, size, where);
     return {start, size};
@@ -253,28 +252,38 @@ private:
         // mdb_fetch_row leaves the row's page in pg_buf and cur_row one past it; cracking the
         // row again gives each value's place and its null bit (libmdb's bound buffers cannot
         // tell NULL from the empty text and cut long texts at the bind size).
-        row_ = "row " + std::to_string(number) + " of table \"" + name_ + "\"";
-        const auto [start, size] = locateRow(mdb_, table, shape, checkedPage_, row_);
+        rowNumber_ = number;
+        page_ = table->cur_phys_pg;
+        slot_ = int(table->cur_row) - 1;
+        const auto [start, size] =
+            locateRow(mdb_, table, shape, checkedPage_, [this] { return row(); });
         if (mdb_crack_row(table, start, size, fields.data()) < 0)
-            damaged(row_ + " cannot be read");
+            damaged(row() + " cannot be read");
 
         budget_.spendCells(table->num_cols);
         out_.u8(RowTag);
         for (unsigned i = 0; i < table->num_cols; ++i) {
             const MdbField& field = fields[i];
             auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, field.colnum));
-            column_ = row_ + ", column \"" + col->name + "\"";
+            columnName_ = col->name;
             writeCell(col, field);
         }
         out_.endOfRecord();
     }
+
+    std::string row() const
+    {
+        return "row " + std::to_string(rowNumber_) + " of table \"" + name_ + "\" (page " +
+               std::to_string(page_) + ", row " + std::to_string(slot_) + ")";
+    }
+    std::string column() const { return row() + ", column \"" + columnName_ + "\""; }
 
     // The value's first `bytes` bytes in the row's page, checked to lie within it.
     const unsigned char* fixed(const MdbField& field, int bytes)
     {
         if (bytes < 0 || field.start < 0 || field.start + bytes > int(mdb_->fmt->pg_size) ||
             field.siz < bytes)
-            damaged(column_ + " lies outside its page");
+            damaged(column() + " lies outside its page");
         return mdb_->pg_buf + field.start;
     }
 
@@ -408,7 +417,7 @@ private:
         if (field.siz == 0)
             return;
         if (field.siz < MDB_MEMO_OVERHEAD)
-            damaged(column_ + " has a short long-value header");
+            damaged(column() + " has a short long-value header");
         unsigned char header[MDB_MEMO_OVERHEAD];
         std::memcpy(header, fixed(field, MDB_MEMO_OVERHEAD), MDB_MEMO_OVERHEAD);
         const std::uint32_t word = le32(header);
@@ -418,19 +427,19 @@ private:
         if (word & 0x80000000u) {
             const std::size_t stored = std::size_t(field.siz) - MDB_MEMO_OVERHEAD;
             if (length != stored)
-                damaged(column_ + " records " + std::to_string(length) + " bytes but holds " +
+                damaged(column() + " records " + std::to_string(length) + " bytes but holds " +
                         std::to_string(stored));
             const unsigned char* data = fixed(field, field.siz) + MDB_MEMO_OVERHEAD;
             raw.assign(reinterpret_cast<const char*>(data), stored);
             return;
         }
         if (length > fileSize_ || length > kMaxValueBytes)
-            damaged(column_ + " claims " + std::to_string(length) + " bytes");
+            damaged(column() + " claims " + std::to_string(length) + " bytes");
         raw.reserve(length);
         if (word & 0x40000000u) {
             const auto [data, size] = longValueRow(pointer);
             if (size != length)
-                damaged(column_ + " records " + std::to_string(length) +
+                damaged(column() + " records " + std::to_string(length) +
                         " bytes, but its long-value row holds " + std::to_string(size));
             raw.assign(reinterpret_cast<const char*>(data), length);
             return;
@@ -439,13 +448,13 @@ private:
             const auto [data, size] = longValueRow(pointer);
             // Every link carries a part of the value; an empty one only lengthens the chain.
             if (size <= 4 || raw.size() + (size - 4) > length)
-                damaged(column_ + ": its long-value chain does not add up to the " +
+                damaged(column() + ": its long-value chain does not add up to the " +
                         std::to_string(length) + " bytes recorded");
             raw.append(reinterpret_cast<const char*>(data) + 4, size - 4);
             pointer = le32(data);
         }
         if (raw.size() != length)
-            damaged(column_ + ": its long-value chain ends after " + std::to_string(raw.size()) +
+            damaged(column() + ": its long-value chain ends after " + std::to_string(raw.size()) +
                     " of the " + std::to_string(length) + " bytes recorded");
     }
 
@@ -457,25 +466,27 @@ private:
 
     Span longValueRow(std::uint32_t pointer)
     {
-        budget_.claimLongValueRow(pointer, column_);
+        budget_.claimLongValueRow(pointer, [this] { return column(); });
         void* buf = nullptr;
         int offset = 0;
         size_t size = 0;
         const unsigned page = pointer >> 8;
         const unsigned row = pointer & 0xff;
-        const std::string where =
-            column_ + " points at row " + std::to_string(row) + " of page " + std::to_string(page);
+        const auto where = [&] {
+            return column() + " points at row " + std::to_string(row) + " of page " +
+                   std::to_string(page);
+        };
         if (mdb_find_pg_row(mdb_, int(pointer), &buf, &offset, &size) != 0)
-            damaged(where + ", which is missing");
+            damaged(where() + ", which is missing");
         const auto* data = mdb_->alt_pg_buf;
         const std::size_t rowCountOffset = mdb_->fmt->row_count_offset;
         if (data[0] != 0x01 || std::memcmp(data + 4, "LVAL", 4) != 0)
-            damaged(where + ", which is not a long-value page");
+            damaged(where() + ", which is not a long-value page");
         checkRowTable(data, mdb_->fmt->pg_size, rowCountOffset, page);
         if (row >= le16(data + rowCountOffset) ||
             (le16(data + rowCountOffset + 2 + 2 * row) & kRowDeleted) ||
             offset + size > std::size_t(mdb_->fmt->pg_size))
-            damaged(where + ", which is missing");
+            damaged(where() + ", which is missing");
         return {static_cast<const unsigned char*>(buf) + offset, size};
     }
 
@@ -487,38 +498,92 @@ private:
     bool jet3_;
     std::uint32_t checkedPage_ = 0;
     std::string name_;
-    std::string row_;
-    std::string column_;
+    std::uint64_t rowNumber_ = 0;
+    std::uint32_t page_ = 0;
+    int slot_ = 0;
+    const char* columnName_ = "";
     std::string raw_;
     std::string converted_;
 };
 
-// mdb_read_catalog lists what it could read of the system table without a word about the
-// rest; a catalogue that came back short would hide whole tables.
-void checkCatalogue(MdbHandle* mdb, PageFile& pages)
+// The tables the file lists, read from its system table row by row. libmdb's own catalogue read
+// also parses each object's properties, which loops or takes all memory on a damaged file and
+// which we do not need; and it lists what it could read without a word about the rest.
+std::vector<MdbCatalogEntry> readCatalogue(MdbHandle* mdb, PageFile& pages)
 {
-    MdbCatalogEntry entry = {};
-    entry.mdb = mdb;
-    std::strcpy(entry.object_name, "MSysObjects");
-    entry.object_type = MDB_TABLE;
-    entry.table_pg = 2;
-    if (mdb->f->jet_version != MDB_VER_JET3)
-        checkPageMaps(pages, 2, entry.object_name);
-    Table table(mdb_read_table(&entry));
+    const bool jet3 = mdb->f->jet_version == MDB_VER_JET3;
+    MdbCatalogEntry system = {};
+    system.mdb = mdb;
+    std::strcpy(system.object_name, "MSysObjects");
+    system.object_type = MDB_TABLE;
+    system.table_pg = 2;
+    if (!jet3)
+        checkPageMaps(pages, 2, system.object_name);
+    Table table(mdb_read_table(&system));
     if (!table || !mdb_read_columns(table.get()))
         damaged("the list of tables cannot be read");
     // Its rows name the tables and where they are: a damaged one could hide a table.
-    const TableShape shape(entry.object_name, table.get(), pages.read(2),
-                           mdb->f->jet_version == MDB_VER_JET3);
+    const TableShape shape(system.object_name, table.get(), pages.read(2), jet3);
+    std::vector<MdbField> fields(table->num_cols);
+    std::vector<MdbCatalogEntry> entries;
     std::uint32_t checkedPage = 0;
     unsigned rows = 0;
     mdb_rewind_table(table.get());
     while (mdb_fetch_row(table.get())) {
-        std::string where = "row " + std::to_string(++rows) + " of the list of tables";
-        locateRow(mdb, table.get(), shape, checkedPage, where);
+        ++rows;
+        const auto where = [&] {
+            return "row " + std::to_string(rows) + " of the list of tables (page " +
+                   std::to_string(table->cur_phys_pg) + ", row " +
+                   std::to_string(int(table->cur_row) - 1) + ")";
+        };
+        const auto [start, size] = locateRow(mdb, table.get(), shape, checkedPage, where);
+        if (mdb_crack_row(table.get(), start, size, fields.data()) < 0)
+            damaged(where() + " cannot be read");
+        MdbCatalogEntry entry = {};
+        entry.mdb = mdb;
+        std::int64_t id = -1;
+        std::int64_t type = -1;
+        for (const MdbField& field : fields) {
+            const auto* col =
+                static_cast<MdbColumn*>(g_ptr_array_index(table->columns, field.colnum));
+            if (field.is_null || field.start < 0 ||
+                field.start + field.siz > int(mdb->fmt->pg_size))
+                continue;
+            const unsigned char* value = mdb->pg_buf + field.start;
+            const std::string name = col->name;
+            if (name == "Id" && col->col_type == MDB_LONGINT && field.siz >= 4)
+                id = std::int32_t(le32(value));
+            else if (name == "Type" && col->col_type == MDB_INT && field.siz >= 2)
+                type = std::int16_t(le16(value));
+            else if (name == "Flags" && col->col_type == MDB_LONGINT && field.siz >= 4)
+                entry.flags = int(le32(value));
+            else if (name == "Name" && col->col_type == MDB_TEXT) {
+                std::string text;
+                if (!jet3) {
+                    appendJet4Text(value, std::size_t(field.siz), text);
+                } else {
+                    text.resize(std::size_t(field.siz) * 4 + 16);
+                    const int n =
+                        mdb_unicode2ascii(mdb, reinterpret_cast<const char*>(value),
+                                          std::size_t(field.siz), text.data(), text.size());
+                    text.resize(n > 0 ? std::size_t(n) : 0);
+                }
+                if (text.size() > MDB_MAX_OBJ_NAME)
+                    damaged(where() + " names an object of " + std::to_string(text.size()) +
+                            " bytes");
+                std::memcpy(entry.object_name, text.data(), text.size());
+            }
+        }
+        if (id < 0 || type < 0)
+            damaged(where() + " lacks the object's number or type");
+        entry.object_type = int(type & 0x7f);
+        entry.table_pg = std::uint32_t(id) & 0x00ffffffu;
+        if (mdb_is_user_table(&entry))
+            entries.push_back(entry);
     }
     if (rows != table->num_rows)
         damaged("the list of tables is incomplete");
+    return entries;
 }
 
 } // namespace
@@ -544,27 +609,17 @@ void readArchive(const std::string& path, int streamFd)
     if (std::uint64_t(st.st_size) % mdb->fmt->pg_size != 0)
         damaged("the file ends in the middle of a page");
     PageFile pages(file.get(), mdb->fmt->pg_size, std::uint64_t(st.st_size));
-    checkCatalogue(mdb.get(), pages);
+    // Entries are collected first: reading a table must not disturb the catalogue.
+    std::vector<MdbCatalogEntry> tables = readCatalogue(mdb.get(), pages);
 
     StreamWriter out(streamFd);
     out.bytes(kMagic, sizeof kMagic);
     out.u8(kVersion);
 
-    GPtrArray* catalog = mdb_read_catalog(mdb.get(), MDB_TABLE);
-    if (!catalog)
-        damaged("the list of tables cannot be read");
-    // Entries are collected first: reading a table must not disturb the catalogue.
-    std::vector<MdbCatalogEntry*> tables;
-    for (unsigned i = 0; i < catalog->len; ++i) {
-        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
-        if (mdb_is_user_table(entry))
-            tables.push_back(entry);
-    }
-
     TableReader reader(mdb.get(), out, pages, std::uint64_t(st.st_size));
     std::uint64_t totalRows = 0;
-    for (MdbCatalogEntry* entry : tables)
-        totalRows += reader.read(entry);
+    for (MdbCatalogEntry& entry : tables)
+        totalRows += reader.read(&entry);
 
     out.u8(TrailerTag);
     out.u32(static_cast<std::uint32_t>(tables.size()));
