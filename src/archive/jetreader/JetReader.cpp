@@ -575,7 +575,7 @@ std::vector<MdbCatalogEntry> readCatalogue(MdbHandle* mdb, PageFile& pages)
             }
         }
         if (id < 0 || type < 0)
-            damaged(where() + " lacks the object's number or type");
+            continue; // not a table: Access keeps such rows too
         entry.object_type = int(type & 0x7f);
         entry.table_pg = std::uint32_t(id) & 0x00ffffffu;
         if (mdb_is_user_table(&entry))
