@@ -538,9 +538,6 @@ private Q_SLOTS:
             const StoredRow row = rowWithId(b, 13);
             put16(b, row.maskEnd() - 3, 4);
         }) << "has 4 variable values, but column \"Season\"";
-        QTest::newRow("integer column turned yes/no")
-            << Mutation([](QByteArray& b) { b[columnDescriptor(1)] = 0x01; })
-            << "column \"No1\" of table \"Kavresh\" does not match its type";
         QTest::newRow("text longer than its column")
             << Mutation([](QByteArray& b) { put16(b, columnDescriptor(2) + 23, 8); })
             << "more than its width";

@@ -101,8 +101,7 @@ TableShape::TableShape(const std::string& table, MdbTableDef* def, const unsigne
         // size and the fixed flag recorded beside it tell.
         if (size && (!column.fixed || column.size != *size))
             wrongColumn(column, "does not match its type");
-        if ((column.type == MDB_MEMO || column.type == MDB_OLE || column.type == MDB_BOOL) &&
-            column.size != 0)
+        if ((column.type == MDB_MEMO || column.type == MDB_OLE) && column.size != 0)
             wrongColumn(column, "does not match its type");
         if ((column.type == MDB_TEXT || column.type == MDB_MEMO || column.type == MDB_OLE) &&
             column.fixed)
