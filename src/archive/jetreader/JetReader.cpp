@@ -546,7 +546,7 @@ std::vector<MdbCatalogEntry> readCatalogue(MdbHandle* mdb, PageFile& pages)
         for (const MdbField& field : fields) {
             const auto* col =
                 static_cast<MdbColumn*>(g_ptr_array_index(table->columns, field.colnum));
-            if (field.is_null || field.start < 0 ||
+            if (field.is_null || field.start < 0 || field.siz < 0 ||
                 field.start + field.siz > int(mdb->fmt->pg_size))
                 continue;
             const unsigned char* value = mdb->pg_buf + field.start;
