@@ -16,6 +16,7 @@ pkgs=(
   xvfb xauth imagemagick x11-utils x11-xkb-utils openbox
   fonts-noto-core fonts-farsiweb fonts-dejavu-core
   poppler-utils
+  python3
   qt6-pdf-dev
   dbus dbus-daemon at-spi2-core python3-pyatspi
   lintian desktop-file-utils appstream xdotool

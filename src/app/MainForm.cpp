@@ -4,8 +4,10 @@
 #include "app/BrowserMouseHook.h"
 #include "app/KeyboardLayout.h"
 #include "app/LogoForm.h"
+#include "app/ReadingSplash.h"
 #include "app/Ribbon.h"
 #include "app/Skins.h"
+#include "archive/ArchiveLoader.h"
 #include "archive/KavreshTable.h"
 #include "output/WordProcessor.h"
 #include "viewer/ArticleMarkup.h"
@@ -17,10 +19,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -112,7 +116,20 @@ void TMainForm::FormCreate()
     ADOConnection1.SetConnectionString(
         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + programFolder_ +
         QStringLiteral("DB/Kavresh.mdb;Persist Security Info=False;"));
-    ADOConnection1.SetConnected(true);
+    {
+        // Reading a large archive takes a while before any window is up: the splash says so,
+        // and closing it ends the start.
+        ReadingSplash splash;
+        ADOConnection1.setLoadProgress(
+            [&splash](std::uint64_t bytes) { return splash.progress(bytes); });
+        const auto detach = qScopeGuard([this] { ADOConnection1.setLoadProgress({}); });
+        try {
+            ADOConnection1.SetConnected(true);
+        } catch (const archive::LoadEnded&) {
+            startEnded_ = true;
+            return;
+        }
+    }
     keyboardLayout_ = std::make_unique<KeyboardLayoutSwitcher>();
     FirstShow = true;
     HookHandle = new BrowserMouseFilter(WebBrowser1, this);

@@ -67,6 +67,8 @@ public:
     const QString& currentMatnHtml() const { return CurrentMatnHtml; }
 
     void setVisible(bool visible) override;
+    // The reader closed the splash while the archive was being read: the program ends.
+    bool startEnded() const { return startEnded_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -124,6 +126,7 @@ private:
 
     // Unit-level state.
     bool FirstShow = false;
+    bool startEnded_ = false;
     BrowserMouseFilter* HookHandle = nullptr;
     QString CurrentMatnHtml;
     // The title and author as shown, so that a clear takes marks out of them too.

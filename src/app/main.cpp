@@ -23,6 +23,8 @@ int main(int argc, char** argv)
     app::installFontSubstitutions();
 
     app::TMainForm MainForm;
+    if (MainForm.startEnded())
+        return 0;
     MainForm.setWordProcessor(std::make_unique<output::UnoWordProcessor>());
     app::MainFormSearchHost searchHost(MainForm);
     search::TSearchListForm SearchListForm(MainForm.connection(), searchHost, &MainForm);

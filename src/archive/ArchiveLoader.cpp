@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <optional>
@@ -209,6 +210,12 @@ QString exitCause(const ReaderProcess::Exit& exit, const QString& errorText)
 
 } // namespace
 
+std::chrono::milliseconds loadDeadline(qint64 fileSize)
+{
+    // An undamaged archive loads at about 15 MB a second on a busy machine.
+    return std::chrono::milliseconds(30000 + std::max<qint64>(fileSize, 0) / 1000);
+}
+
 QString cannotOpenMessage(const QString& file, const QString& cause)
 {
     return QStringLiteral("Cannot open the archive \"%1\": %2").arg(file, cause);
@@ -239,19 +246,57 @@ void loadArchive(const QString& file, sqlite3* db, const LoadOptions& options)
                         .arg(options.helperPath, QString::fromLocal8Bit(e.what())));
     }
 
+    // The main process holds everything decoded, so what it takes in is bounded by the file's
+    // size whatever the helper sends; and the load by a deadline, since a helper that keeps
+    // sending never stalls.
+    const qint64 fileSize = QFileInfo(file).size();
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        (options.deadline.count() > 0 ? options.deadline : loadDeadline(fileSize));
     SqliteSink sink(db);
     StreamDecoder decoder(sink);
+    decoder.setBudget(valueBudget(std::uint64_t(fileSize)), cellBudget(std::uint64_t(fileSize)));
     QByteArray chunk;
+    const auto stop = [&process, &options] {
+        process->kill();
+        process->wait(options.stallTimeout);
+    };
+    using Clock = std::chrono::steady_clock;
+    constexpr std::chrono::milliseconds kProgressInterval{100};
+    auto lastData = Clock::now();
+    auto lastProgress = Clock::time_point();
+    std::uint64_t received = 0;
     try {
         for (;;) {
-            const auto result = process->read(chunk, options.stallTimeout);
-            if (result == ReaderProcess::ReadResult::Stalled) {
-                process->kill();
-                process->wait(options.stallTimeout);
+            const auto now = Clock::now();
+            if (now >= deadline) {
+                stop();
+                throw error(damaged(QStringLiteral("reading it takes far longer than its size "
+                                                   "needs")));
+            }
+            if (now - lastData >= options.stallTimeout) {
+                stop();
                 throw error(damaged(QStringLiteral("the reader stopped responding")));
             }
+            if (options.progress && now - lastProgress >= kProgressInterval) {
+                lastProgress = now;
+                if (!options.progress(received)) {
+                    stop();
+                    throw LoadEnded(cannotOpenMessage(file, QStringLiteral("reading was ended")));
+                }
+            }
+            auto wait =
+                std::min<Clock::duration>(deadline - now, lastData + options.stallTimeout - now);
+            if (options.progress)
+                wait = std::min<Clock::duration>(wait, kProgressInterval);
+            const auto result =
+                process->read(chunk, std::chrono::ceil<std::chrono::milliseconds>(wait));
+            if (result == ReaderProcess::ReadResult::Stalled)
+                continue; // the stall or the deadline, said above
             if (result == ReaderProcess::ReadResult::EndOfOutput)
                 break;
+            lastData = Clock::now();
+            received += std::uint64_t(chunk.size());
             decoder.feed(chunk.constData(), std::size_t(chunk.size()));
         }
     } catch (const MalformedStream& e) {
@@ -261,6 +306,9 @@ void loadArchive(const QString& file, sqlite3* db, const LoadOptions& options)
         if (exit.finished && !exit.signalled && exit.code != ExitOk)
             throw error(exitCause(exit, process->errorText()));
         throw error(damaged(QStringLiteral("the reader sent %1").arg(QString::fromUtf8(e.what()))));
+    } catch (const OverBudget& e) {
+        stop();
+        throw error(damaged(QStringLiteral("it decodes to %1").arg(QString::fromUtf8(e.what()))));
     } catch (const StoreError& e) {
         const QString what = QString::fromUtf8(e.what());
         throw error(e.noRoom()

@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
 
 struct sqlite3;
 
@@ -14,7 +17,22 @@ struct LoadOptions
     QString helperPath;
     // The helper is taken to hang when its output stops for this long.
     std::chrono::milliseconds stallTimeout{5000};
+    // The whole load ends by then even if the helper keeps sending; 0: derived from the size.
+    std::chrono::milliseconds deadline{0};
+    // Called about every 100 ms while reading, with the bytes received so far; answering false
+    // ends the load with LoadEnded.
+    std::function<bool(std::uint64_t)> progress;
 };
+
+// The load was ended by the progress callback, not by the file.
+class LoadEnded final : public std::runtime_error
+{
+public:
+    explicit LoadEnded(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// How long a file of this size may take to load: many times what an undamaged one needs.
+std::chrono::milliseconds loadDeadline(qint64 fileSize);
 
 // `Cannot open the archive "<file>": <cause>`
 QString cannotOpenMessage(const QString& file, const QString& cause);

@@ -98,7 +98,8 @@ void Connection::SetConnected(bool connected)
     // Before any statement: every LIKE on the connection takes both forms of yeh as one.
     if (installLike(db.get()) != SQLITE_OK)
         throw ArchiveError(cannotOpenMessage(file, sqlite::errorMessage(db.get())));
-    loadArchive(file, db.get(), LoadOptions{helperPath(), stallTimeout_});
+    loadArchive(file, db.get(),
+                LoadOptions{helperPath(), stallTimeout_, loadDeadline_, loadProgress_});
     db_ = std::shared_ptr<sqlite3>(db.release(), sqlite::DatabaseDeleter());
 }
 

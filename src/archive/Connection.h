@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -35,6 +37,14 @@ public:
 
     // The helper is taken to hang when its output stops for this long.
     void setStallTimeout(std::chrono::milliseconds timeout) { stallTimeout_ = timeout; }
+    // The whole load ends after this long; by default derived from the file's size.
+    void setLoadDeadline(std::chrono::milliseconds deadline) { loadDeadline_ = deadline; }
+    // Called about every 100 ms while connecting, with the bytes read so far; answering false
+    // ends the connecting with archive::LoadEnded.
+    void setLoadProgress(std::function<bool(std::uint64_t)> progress)
+    {
+        loadProgress_ = std::move(progress);
+    }
 
     // The file named by the connection string (absolute; backslashes read as separators).
     // Raises ArchiveError when the provider is not Jet 4.0 or no Data Source is given.
@@ -49,6 +59,8 @@ private:
     QString connectionString_;
     QString helperPath_;
     std::chrono::milliseconds stallTimeout_{5000};
+    std::chrono::milliseconds loadDeadline_{0};
+    std::function<bool(std::uint64_t)> loadProgress_;
     std::shared_ptr<sqlite3> db_;
 };
 

@@ -46,6 +46,20 @@ enum CellTag : std::uint8_t {
 // Largest single value either side accepts; anything larger is taken as damage.
 inline constexpr std::uint32_t kMaxValueBytes = 1u << 30;
 
+// The most text and blob bytes a whole file may decode to. Stored text never grows by more than
+// 2.4 times on the way to UTF-8 (a date or a GUID as text; Persian stays about 1:1), and every
+// stored byte belongs to one value only, so anything beyond this is damage. Both sides hold to
+// it: the helper to stop early, the loader to keep its own memory bounded whatever it is sent.
+inline constexpr std::uint64_t valueBudget(std::uint64_t fileSize)
+{
+    return 3 * fileSize + (std::uint64_t(1) << 20);
+}
+// Every value takes at least one bit of the file (a yes/no value is a bit of the null mask).
+inline constexpr std::uint64_t cellBudget(std::uint64_t fileSize)
+{
+    return 8 * fileSize + 4096;
+}
+
 enum ExitCode : int {
     ExitOk = 0,
     ExitUsage = 2,

@@ -99,6 +99,9 @@ bool StreamDecoder::decodeOne()
             sink_.beginTable(name, columns_);
             state_ = State::InTable;
         } else if (state_ == State::InTable && tag == RowTag) {
+            if (cells_.size() > cellsLeft_)
+                throw OverBudget("more values than the file can hold");
+            std::uint64_t rowBytes = 0;
             for (Cell& cell : cells_) {
                 std::uint8_t cellTag = 0;
                 if (!in.read(cellTag))
@@ -121,6 +124,9 @@ bool StreamDecoder::decodeOne()
                         return false;
                     if (cell.size > kMaxValueBytes)
                         throw MalformedStream("a value of " + std::to_string(cell.size) + " bytes");
+                    rowBytes += cell.size;
+                    if (rowBytes > valueBytesLeft_)
+                        throw OverBudget("more text than the file can hold");
                     if (!in.bytes(cell.size, cell.data))
                         return false;
                     break;
@@ -129,6 +135,8 @@ bool StreamDecoder::decodeOne()
                 }
             }
             sink_.row(cells_);
+            valueBytesLeft_ -= rowBytes;
+            cellsLeft_ -= cells_.size();
             ++tableRows_;
         } else if (state_ == State::InTable && tag == EndOfTableTag) {
             std::uint64_t rows = 0;

@@ -43,10 +43,25 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The stream holds more than the file it came from can: damage the helper did not catch, or a
+// helper gone wrong. Raised before the excess is buffered.
+class OverBudget final : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class StreamDecoder final
 {
 public:
     explicit StreamDecoder(StreamSink& sink) : sink_(sink) {}
+
+    // At most this many text and blob bytes, and this many values, over the whole stream.
+    void setBudget(std::uint64_t valueBytes, std::uint64_t cells)
+    {
+        valueBytesLeft_ = valueBytes;
+        cellsLeft_ = cells;
+    }
 
     // Takes the next bytes and hands every complete record to the sink.
     void feed(const char* data, std::size_t size);
@@ -68,6 +83,8 @@ private:
     std::uint64_t tableRows_ = 0;
     std::uint64_t totalRows_ = 0;
     std::uint32_t tables_ = 0;
+    std::uint64_t valueBytesLeft_ = UINT64_MAX;
+    std::uint64_t cellsLeft_ = UINT64_MAX;
 };
 
 } // namespace archive::reader

@@ -7,11 +7,11 @@
 #include "app/KeyboardLayout.h"
 #include "app/MainForm.h"
 #include "app/MainFormSearchHost.h"
-#include "archive/DataSet.h"
-#include "search/SearchListForm.h"
 #include "app/MessageBox.h"
 #include "app/Ribbon.h"
 #include "app/Skins.h"
+#include "archive/DataSet.h"
+#include "search/SearchListForm.h"
 #include "viewer/ArticleMarkup.h"
 #include "viewer/PageBrowser.h"
 
@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -146,8 +147,14 @@ class TestMainWindow final : public QObject
 
     QTreeWidget* tree() { return child<QTreeWidget>(form_.get(), "JvTreeView1"); }
     viewer::PageBrowser* page() { return child<viewer::PageBrowser>(form_.get(), "WebBrowser1"); }
-    QString pageText(const char* id) { return page()->innerText(QString::fromLatin1(id)).value_or(QStringLiteral("<none>")); }
-    QString pageHtml(const char* id) { return page()->innerHtml(QString::fromLatin1(id)).value_or(QStringLiteral("<none>")); }
+    QString pageText(const char* id)
+    {
+        return page()->innerText(QString::fromLatin1(id)).value_or(QStringLiteral("<none>"));
+    }
+    QString pageHtml(const char* id)
+    {
+        return page()->innerHtml(QString::fromLatin1(id)).value_or(QStringLiteral("<none>"));
+    }
 
     // Runs a script in the page's isolated world and waits for its answer.
     QVariant pageScript(const QString& script)
@@ -226,7 +233,8 @@ private Q_SLOTS:
         QVERIFY(child<QLabel>(form_.get(), "Image_Magazine")->isVisible());
         QVERIFY(!child<QWidget>(form_.get(), "Panel_Browser")->isVisible());
         QVERIFY(!child<QWidget>(form_.get(), "AdvToolBar_Font")->isEnabled());
-        QCOMPARE(child<QComboBox>(form_.get(), "JvFSizeComboBox1")->currentText(), QStringLiteral("18"));
+        QCOMPARE(child<QComboBox>(form_.get(), "JvFSizeComboBox1")->currentText(),
+                 QStringLiteral("18"));
         QCOMPARE(form_->currentMatnHtml(), QString());
         QVERIFY(form_->isMaximized());
     }
@@ -240,7 +248,8 @@ private Q_SLOTS:
         const QString note = Note + QStringLiteral(" - ") + Editor;
         QTest::newRow("same title, other issue") << 5 << note << 12 << 5;
         QTest::newRow("same title, first issue") << 2 << note << 2 << 2;
-        QTest::newRow("twins in one issue: smaller Id") << 5 << Twin + QStringLiteral(" - ب") << 6 << 5;
+        QTest::newRow("twins in one issue: smaller Id")
+            << 5 << Twin + QStringLiteral(" - ب") << 6 << 5;
         QTest::newRow("merged issue number") << 3 << note << -1 << -1;
         QTest::newRow("issue 0") << 0 << note << -1 << -1;
         QTest::newRow("title alone") << 5 << Note << -1 << -1;
@@ -273,7 +282,8 @@ private Q_SLOTS:
         QCOMPARE(pageText("Title"), QStringLiteral("Wide World"));
         QCOMPARE(pageText("Autor"), QStringLiteral("Ali"));
         QVERIFY(pageHtml("Matn").contains(QStringLiteral("<b>World</b>")));
-        const QString markup = viewer::articleTextToMarkup(QStringLiteral("Hello <b>World</b>\r\nthe world"));
+        const QString markup =
+            viewer::articleTextToMarkup(QStringLiteral("Hello <b>World</b>\r\nthe world"));
         QCOMPARE(form_->currentMatnHtml(), markup);
         QCOMPARE(child<QLineEdit>(form_.get(), "Edit_Title")->text(), QStringLiteral("Wide World"));
         QCOMPARE(child<QLineEdit>(form_.get(), "Edit_author")->text(), QStringLiteral("Ali"));
@@ -284,7 +294,9 @@ private Q_SLOTS:
         QVERIFY(child<QWidget>(form_.get(), "AdvPanel1")->isVisible());
         QVERIFY(child<QWidget>(form_.get(), "Panel_Browser")->isVisible());
         QVERIFY(!child<QLabel>(form_.get(), "Image_Magazine")->isVisible());
-        QCOMPARE(page()->styleProperty(QStringLiteral("MainBody"), QStringLiteral("fontSize")).value_or(QString()),
+        QCOMPARE(page()
+                     ->styleProperty(QStringLiteral("MainBody"), QStringLiteral("fontSize"))
+                     .value_or(QString()),
                  QStringLiteral("18pt"));
 
         // An issue: its cover, or 0.jpg; the article stays behind, hidden.
@@ -308,7 +320,9 @@ private Q_SLOTS:
         edit->setText(QStringLiteral("WORLD"));
         QTest::keyClick(edit, Qt::Key_Return); // Enter acts as the highlight button
         QCOMPARE(messages_.size(), 1);
-        QCOMPARE(messages_.first(), QStringLiteral("تعداد موارد يافته شده: 3\n\rموارد يافته شده با رنگ متمايز مشخص شده اند"));
+        QCOMPARE(messages_.first(),
+                 QStringLiteral(
+                     "تعداد موارد يافته شده: 3\n\rموارد يافته شده با رنگ متمايز مشخص شده اند"));
         QVERIFY(pageHtml("Title").contains(QStringLiteral("styleSearchSelected1")));
         // The marks keep the article's own letters.
         QCOMPARE(pageText("Title"), QStringLiteral("Wide World"));
@@ -352,7 +366,8 @@ private Q_SLOTS:
 
         // The find stops at the font step: no marks, no count.
         messages_.clear();
-        child<QLineEdit>(form_.get(), "AdvEdit_SearchCurrentText")->setText(QStringLiteral("world"));
+        child<QLineEdit>(form_.get(), "AdvEdit_SearchCurrentText")
+            ->setText(QStringLiteral("world"));
         child<QToolButton>(form_.get(), "AdvGlowButton_Search2")->click();
         QCOMPARE(messages_, QStringList{QStringLiteral("''12.5'' is not a valid integer value")});
         QVERIFY(!pageHtml("Matn").contains(QStringLiteral("span")));
@@ -371,8 +386,9 @@ private Q_SLOTS:
         QStringList rows;
         for (int i = 0; i < issues->count(); ++i)
             rows << issues->itemText(i);
-        QCOMPARE(rows, (QStringList{QStringLiteral("مجله شماره 1"), QStringLiteral("مجله شماره 2 و 3 و 4"),
-                                    QStringLiteral("---"), QStringLiteral("---"), QStringLiteral("مجله شماره 5")}));
+        QCOMPARE(rows, (QStringList{QStringLiteral("مجله شماره 1"),
+                                    QStringLiteral("مجله شماره 2 و 3 و 4"), QStringLiteral("---"),
+                                    QStringLiteral("---"), QStringLiteral("مجله شماره 5")}));
 
         // Enter in the term edit searches; hits come in No1, title order.
         auto* term = child<QLineEdit>(&dialog, "Edit_Search");
@@ -393,9 +409,12 @@ private Q_SLOTS:
         QVERIFY(messages_.isEmpty());
         dialog.Btn_ViewClick();
         QCOMPARE(key(tree()->currentItem()), 100);
-        QCOMPARE(messages_, QStringList{QStringLiteral("تعداد موارد يافته شده: 3\n\rموارد يافته شده با رنگ متمايز مشخص شده اند")});
+        QCOMPARE(messages_,
+                 QStringList{QStringLiteral(
+                     "تعداد موارد يافته شده: 3\n\rموارد يافته شده با رنگ متمايز مشخص شده اند")});
         QVERIFY(pageHtml("Matn").contains(QStringLiteral("styleSearchSelected1")));
-        QCOMPARE(child<QLineEdit>(form_.get(), "AdvEdit_SearchCurrentText")->text(), QStringLiteral("world"));
+        QCOMPARE(child<QLineEdit>(form_.get(), "AdvEdit_SearchCurrentText")->text(),
+                 QStringLiteral("world"));
         QVERIFY(!dialog.isVisible());
 
         // Shown again, it keeps its term and hits.
@@ -436,7 +455,8 @@ private Q_SLOTS:
         QTest::newRow("page, right double-click") << "page" << dbl << int(Qt::RightButton) << false;
         QTest::newRow("page, left press") << "page" << press << int(Qt::LeftButton) << false;
         QTest::newRow("tree, right press") << "tree" << press << int(Qt::RightButton) << false;
-        QTest::newRow("details, right release") << "strip" << release << int(Qt::RightButton) << false;
+        QTest::newRow("details, right release")
+            << "strip" << release << int(Qt::RightButton) << false;
     }
 
     void rightButtonFilter()
@@ -447,9 +467,10 @@ private Q_SLOTS:
         QFETCH(bool, dropped);
         select(1);
         QWidget* view = page();
-        QWidget* receiver = target == QLatin1String("page")   ? page()->inputWidget()
-                            : target == QLatin1String("tree") ? static_cast<QWidget*>(tree())
-                                                              : child<QWidget>(form_.get(), "Edit_Title");
+        QWidget* receiver = target == QLatin1String("page") ? page()->inputWidget()
+                            : target == QLatin1String("tree")
+                                ? static_cast<QWidget*>(tree())
+                                : child<QWidget>(form_.get(), "Edit_Title");
         QVERIFY(receiver);
         QMouseEvent event(QEvent::Type(type), QPointF(5, 5), QPointF(5, 5), Qt::MouseButton(button),
                           Qt::MouseButtons(button), Qt::NoModifier);
@@ -589,8 +610,8 @@ private Q_SLOTS:
         using S = app::FormStyler::Style;
         QTest::newRow("Office 2010 Blue") << 0 << false << int(S::Office2010Blue) << QColor();
         QTest::newRow("Office 2010 Black") << 2 << false << int(S::Office2010Black) << QColor();
-        QTest::newRow("Metro Light") << 3 << true << int(S::Custom)
-                                     << QApplication::palette().color(QPalette::Highlight);
+        QTest::newRow("Metro Light")
+            << 3 << true << int(S::Custom) << QApplication::palette().color(QPalette::Highlight);
         QTest::newRow("Metro Dark") << 4 << true << int(S::Custom) << QColor(255, 0, 255);
         QTest::newRow("none selected") << -1 << false << int(S::Custom) << QColor();
     }
@@ -626,13 +647,62 @@ private Q_SLOTS:
         QCOMPARE(group->parentWidget()->objectName(), QStringLiteral("AdvPage1"));
     }
 
+    // A long read shows the splash with a line that reading goes on, kept painted; a click on
+    // the splash ends the read and the start, quickly and without a message.
+    void longReadShowsSplashAndCanBeEnded()
+    {
+        ProgramFolder folder(standardRows());
+        const QString helper = folder.path() + QStringLiteral("kavresh-jet-reader");
+        QFile::remove(helper);
+        {
+            QFile script(helper);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            // A table, then one row every 50 ms for ever: never stalled, never done.
+            script.write(
+                "#!/bin/sh\nprintf 'KVJR\\001T\\001\\000t\\001\\000\\001\\002\\000Id'\n"
+                "while :; do printf 'R\\001\\001\\0\\0\\0\\0\\0\\0\\0'; sleep 0.05; done\n");
+        }
+        QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QString shownText;
+        int repaints = 0;
+        QTimer probe;
+        probe.setInterval(100);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != QStringLiteral("LogoForm") || !w->isVisible())
+                    continue;
+                const auto* status = w->findChild<QLabel*>(QStringLiteral("ReadingStatus"));
+                if (status == nullptr || !status->isVisible())
+                    continue;
+                if (!shownText.isEmpty() && status->text() != shownText)
+                    ++repaints;
+                shownText = status->text();
+                if (repaints >= 2) // the seconds went on twice
+                    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, 20));
+            }
+        });
+        probe.start();
+        QElapsedTimer timer;
+        timer.start();
+        TMainForm form(folder.path());
+        probe.stop();
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(form.startEnded());
+        QVERIFY2(shownText.startsWith(QStringLiteral("در حال خواندن بایگانی")),
+                 qPrintable(shownText));
+        QVERIFY(messages_.isEmpty());
+        QVERIFY(!form.connection().Connected());
+    }
+
     void missingArchive()
     {
         ProgramFolder folder(standardRows());
         folder.removeArchive();
         TMainForm form(folder.path());
         QCOMPARE(messages_.size(), 1);
-        QVERIFY2(messages_.first().contains(QStringLiteral("Kavresh.mdb")), qPrintable(messages_.first()));
+        QVERIFY2(messages_.first().contains(QStringLiteral("Kavresh.mdb")),
+                 qPrintable(messages_.first()));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(messages_.size(), 1); // the first show does nothing
@@ -662,12 +732,15 @@ private Q_SLOTS:
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             QVERIFY(messages_.isEmpty());
-            QCOMPARE(form.findChild<QTreeWidget*>(QStringLiteral("JvTreeView1"))->topLevelItemCount(), 0);
+            QCOMPARE(
+                form.findChild<QTreeWidget*>(QStringLiteral("JvTreeView1"))->topLevelItemCount(),
+                0);
             QVERIFY(form.findChild<QLabel*>(QStringLiteral("emptyArchiveNote"))->isVisible());
         }
         {
             // Issues 1 and 2 have no articles: the catalogue starts at issue 3.
-            ProgramFolder folder({article(1, 3, QStringLiteral("سه"), Editor), article(2, 5, QStringLiteral("پنج"), Editor)});
+            ProgramFolder folder({article(1, 3, QStringLiteral("سه"), Editor),
+                                  article(2, 5, QStringLiteral("پنج"), Editor)});
             TMainForm form(folder.path());
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -681,17 +754,22 @@ private Q_SLOTS:
 
     void templateWithoutAuthor()
     {
-        const QString page = QStringLiteral(
-            "<html><body><div id=\"MainBody\"><h1 id=\"Title\"></h1><div id=\"Matn\"></div></div></body></html>");
+        const QString page =
+            QStringLiteral("<html><body><div id=\"MainBody\"><h1 id=\"Title\"></h1><div "
+                           "id=\"Matn\"></div></div></body></html>");
         ProgramFolder folder(standardRows(), {0}, page);
         TMainForm form(folder.path());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(form.ShowATitle(5, QStringLiteral("Wide World - Ali")));
         auto* browser = form.findChild<viewer::PageBrowser*>(QStringLiteral("WebBrowser1"));
-        QCOMPARE(browser->innerText(QStringLiteral("Title")).value_or(QString()), QStringLiteral("Wide World"));
-        QVERIFY(browser->innerHtml(QStringLiteral("Matn")).value_or(QString()).contains(QStringLiteral("World")));
-        QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Edit_author"))->text(), QStringLiteral("Ali"));
+        QCOMPARE(browser->innerText(QStringLiteral("Title")).value_or(QString()),
+                 QStringLiteral("Wide World"));
+        QVERIFY(browser->innerHtml(QStringLiteral("Matn"))
+                    .value_or(QString())
+                    .contains(QStringLiteral("World")));
+        QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Edit_author"))->text(),
+                 QStringLiteral("Ali"));
         QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(u'\n')));
     }
 
@@ -702,7 +780,8 @@ private Q_SLOTS:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(messages_.size(), 1);
-        QVERIFY2(messages_.first().contains(QStringLiteral("0.jpg")), qPrintable(messages_.first()));
+        QVERIFY2(messages_.first().contains(QStringLiteral("0.jpg")),
+                 qPrintable(messages_.first()));
         QWidget* splash = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("LogoForm") && w->isVisible())

@@ -81,6 +81,61 @@ QList<QJsonObject> mdbJson(const QString& file, const QString& table)
 
 using Mutation = std::function<void(QByteArray&)>;
 
+// The article table's definition page and its column descriptors, as our writer lays them out.
+constexpr int kDefinitionPage = 4;
+qsizetype columnDescriptor(int column)
+{
+    return qsizetype(kDefinitionPage) * kPage + 63 + 25 * column;
+}
+enum VarColumn { Authr, TitrAsli, Matn, Page, Season };
+
+// One stored article row: where it lies in the file, and its variable values.
+struct StoredRow
+{
+    qsizetype page;  // file offset of its page
+    int slot;        // its index in the page's row table
+    qsizetype start; // file offsets of the row
+    qsizetype end;
+    int id;
+
+    qsizetype maskEnd() const { return end; }
+    // File offset of the u16 holding variable column i's start (i = count: the end of data).
+    qsizetype varOffsetAt(const QByteArray& b, int i) const
+    {
+        const int columns = le16(b, start);
+        return end - (columns + 7) / 8 - 4 - 2 * i;
+    }
+    // File offsets of variable column i's value.
+    std::pair<qsizetype, qsizetype> var(const QByteArray& b, int i) const
+    {
+        return {start + le16(b, varOffsetAt(b, i)), start + le16(b, varOffsetAt(b, i + 1))};
+    }
+};
+
+std::vector<StoredRow> storedRows(const QByteArray& b)
+{
+    std::vector<StoredRow> rows;
+    for (qsizetype page = 0; page + kPage <= b.size(); page += kPage) {
+        if (b[page] != 1 || le32(b, page + 4) != quint32(kDefinitionPage))
+            continue;
+        qsizetype end = page + kPage;
+        for (int i = 0; i < le16(b, page + 12); ++i) {
+            const qsizetype start = page + (le16(b, page + 14 + 2 * i) & 0x1fff);
+            rows.push_back({page, i, start, end, int(qint16(le16(b, start + 2)))});
+            end = start;
+        }
+    }
+    return rows;
+}
+
+StoredRow rowWithId(const QByteArray& b, int id)
+{
+    for (const StoredRow& row : storedRows(b))
+        if (row.id == id)
+            return row;
+    qFatal("no row with Id %d", id);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Mutation)
@@ -93,6 +148,8 @@ private:
     QTemporaryDir dir_;
     QString good_;     // a written archive with a long memo in a chain of long-value rows
     QString longText_; // that memo
+    // Memos of every kind: Id % 3 == 0 inline, == 1 in one long-value row, == 2 a chain.
+    QString mixed_;
     QString path(const QString& name) const { return dir_.filePath(name); }
 
     QString openError(const QString& file, qint64* elapsedMs = nullptr)
@@ -124,6 +181,17 @@ private Q_SLOTS:
                 id == 7 ? longText_ : testsupport::corpusText(200 + id)));
         good_ = path(QStringLiteral("good.mdb"));
         tools::writeArchive(good_, rows);
+
+        rows.clear();
+        for (int id = 1; id <= 120; ++id) {
+            const QString text = id % 3 == 0   ? QStringLiteral("متن %1").arg(id)
+                                 : id % 3 == 1 ? testsupport::corpusText(600 + id)
+                                               : testsupport::corpusText(5000 + id);
+            rows.push_back(testsupport::article(id, id / 10 + 1, QStringLiteral("عنوان %1").arg(id),
+                                                QStringLiteral("نویسنده %1").arg(id), text));
+        }
+        mixed_ = path(QStringLiteral("mixed.mdb"));
+        tools::writeArchive(mixed_, rows);
     }
 
     void jet4Text_data()
@@ -353,7 +421,7 @@ private Q_SLOTS:
             const int row = int(map & 0xff);
             const quint16 end = row == 0 ? kPage : le16(b, page + 14 + 2 * (row - 1)) & 0x1fff;
             put16(b, page + 14 + 2 * row, end);
-        }) << "damaged";
+        }) << "of page 1 is empty";
 
         QTest::newRow("long-value chain pointing at itself") << Mutation([](QByteArray& b) {
             for (int p = 5; p < b.size() / kPage; ++p) {
@@ -368,7 +436,7 @@ private Q_SLOTS:
                 }
             }
             QFAIL("no long-value chain in the file");
-        }) << "loops back on itself";
+        }) << "its own chain reached before";
     }
     void damagedFiles()
     {
@@ -385,6 +453,125 @@ private Q_SLOTS:
                  qPrintable(message));
         QVERIFY2(message.contains(cause), qPrintable(message));
         QVERIFY2(elapsed < 8000, qPrintable(QString::number(elapsed)));
+    }
+
+    // Damage to the file's structure that libmdb reads as data; each must end in the message
+    // naming what did not fit, not in wrong rows.
+    void structuralDamage_data()
+    {
+        QTest::addColumn<Mutation>("mutation");
+        QTest::addColumn<QString>("cause");
+        const auto memoHeader = [](const QByteArray& b, int id) {
+            return rowWithId(b, id).var(b, Matn).first;
+        };
+        QTest::newRow("memo pointing at another article's long-value row")
+            << Mutation([memoHeader](QByteArray& b) {
+                   const QByteArray eleven = b.mid(memoHeader(b, 11), 12);
+                   b.replace(memoHeader(b, 14), 12, eleven);
+               })
+            << "which another value or its own chain reached before";
+        QTest::newRow("many rows sharing one long chain") << Mutation([memoHeader](QByteArray& b) {
+            const QByteArray chain = b.mid(memoHeader(b, 2), 12);
+            for (int id = 5; id <= 120; id += 3)
+                b.replace(memoHeader(b, id), 12, chain);
+        }) << "reached before";
+        QTest::newRow("inline memo longer than recorded") << Mutation([memoHeader](QByteArray& b) {
+            const qsizetype at = memoHeader(b, 6);
+            b[at] = char(uchar(b[at]) - 2);
+        }) << "records";
+        QTest::newRow("one-row memo shorter than its row") << Mutation([memoHeader](QByteArray& b) {
+            const qsizetype at = memoHeader(b, 7);
+            b[at] = char(uchar(b[at]) - 2);
+        }) << "but its long-value row holds";
+        QTest::newRow("row overlapping the row before it") << Mutation([](QByteArray& b) {
+            const StoredRow row = rowWithId(b, 1);
+            put16(b, row.page + 14 + 2 * (row.slot + 1), quint16(row.start - row.page + 8));
+        }) << "overlaps the row before it";
+        QTest::newRow("row outside its page") << Mutation([](QByteArray& b) {
+            const StoredRow row = rowWithId(b, 3);
+            put16(b, row.page + 14 + 2 * row.slot, 0x1ff0);
+        }) << "lies outside the page";
+        QTest::newRow("row with fewer columns than its values")
+            << Mutation([](QByteArray& b) { put16(b, rowWithId(b, 4).start, 6); })
+            << "row 4 of table \"Kavresh\"";
+        QTest::newRow("row with more columns than the table")
+            << Mutation([](QByteArray& b) { put16(b, rowWithId(b, 4).start, 8); }) << "columns";
+        QTest::newRow("variable values out of order") << Mutation([](QByteArray& b) {
+            const StoredRow row = rowWithId(b, 8);
+            const quint16 first = le16(b, row.varOffsetAt(b, Authr));
+            put16(b, row.varOffsetAt(b, Authr), le16(b, row.varOffsetAt(b, TitrAsli)));
+            put16(b, row.varOffsetAt(b, TitrAsli), first);
+        }) << "out of order";
+        QTest::newRow("variable value beyond the row") << Mutation([](QByteArray& b) {
+            const StoredRow row = rowWithId(b, 9);
+            put16(b, row.varOffsetAt(b, 5), quint16(row.end - row.start));
+        }) << "outside the row";
+        QTest::newRow("overlapping fixed columns")
+            << Mutation([](QByteArray& b) { put16(b, columnDescriptor(1) + 21, 1); })
+            << "overlapping columns";
+        QTest::newRow("text column turned memo")
+            << Mutation([](QByteArray& b) { b[columnDescriptor(3)] = 0x0c; })
+            << "does not match its type";
+        QTest::newRow("integer column turned long")
+            << Mutation([](QByteArray& b) { b[columnDescriptor(0)] = 0x04; })
+            << "does not match its type";
+        QTest::newRow("variable column beyond the table's")
+            << Mutation([](QByteArray& b) { put16(b, columnDescriptor(6) + 7, 0x206); })
+            << "column \"Season\" of table \"Kavresh\" lies beyond";
+        QTest::newRow("two columns with one null bit")
+            << Mutation([](QByteArray& b) { b[columnDescriptor(0) + 5] = 1; })
+            << "shares its place in the row";
+        QTest::newRow("column number beyond the table's")
+            << Mutation([](QByteArray& b) { b[columnDescriptor(1) + 5] = char(0xfa); })
+            << "has the number 250";
+        QTest::newRow("text of an odd number of bytes") << Mutation([](QByteArray& b) {
+            const StoredRow row = rowWithId(b, 12);
+            put16(b, row.varOffsetAt(b, TitrAsli), le16(b, row.varOffsetAt(b, TitrAsli)) + 1);
+        }) << "odd number of bytes";
+        QTest::newRow("list of tables with a column turned long")
+            << Mutation([](QByteArray& b) { b[2 * kPage + 63 + 25 * 3] = 0x04; })
+            << "column \"Type\" of table \"MSysObjects\" does not match its type";
+        QTest::newRow("text column marked fixed")
+            << Mutation([](QByteArray& b) { b[columnDescriptor(3) + 15] = 0x03; })
+            << "column \"Titr_Asli\" of table \"Kavresh\" does not match its type";
+        QTest::newRow("row with fewer variable values than columns") << Mutation([](QByteArray& b) {
+            const StoredRow row = rowWithId(b, 13);
+            put16(b, row.maskEnd() - 3, 4);
+        }) << "has 4 variable values, but column \"Season\"";
+        QTest::newRow("text longer than its column")
+            << Mutation([](QByteArray& b) { put16(b, columnDescriptor(2) + 23, 8); })
+            << "more than its width";
+    }
+    void structuralDamage()
+    {
+        QFETCH(Mutation, mutation);
+        QFETCH(QString, cause);
+        QByteArray bytes = readAll(mixed_);
+        mutation(bytes);
+        QVERIFY(bytes != readAll(mixed_));
+        const QString file = path(QStringLiteral("structure.mdb"));
+        writeAll(file, bytes);
+        const QString message = openError(file);
+        QVERIFY2(
+            message.startsWith(
+                QStringLiteral("Cannot open the archive \"%1\": the file is damaged (").arg(file)),
+            qPrintable(message));
+        QVERIFY2(message.contains(cause), qPrintable(message));
+    }
+
+    // The undamaged file with every kind of memo reads back as written.
+    void mixedMemosReadWhole()
+    {
+        Connection c;
+        testsupport::connect(c, mixed_);
+        DataSet data(c);
+        data.SetCommandText(QStringLiteral("select Id, Matn from Kavresh order by Id"));
+        data.Open();
+        QCOMPARE(data.RecordCount(), 120);
+        for (int id = 1; !data.Eof(); ++id, data.Next())
+            QCOMPARE(data.FieldByName(QStringLiteral("Matn")).AsWideString().size(),
+                     id % 3 == 0 ? QStringLiteral("متن %1").arg(id).size()
+                                 : (id % 3 == 1 ? 600 : 5000) + id);
     }
 
     void missingFile()
@@ -416,6 +603,21 @@ private Q_SLOTS:
         QTest::newRow("reports damage")
             << QByteArray("echo 'kavresh-jet-reader: table \"K\" holds 3 rows' >&2; exit 4")
             << "the file is damaged (table \"K\" holds 3 rows)";
+        // Never silent long enough to stall, never done.
+        const QByteArray table = "printf 'KVJR\\001T\\001\\000t\\001\\000\\001\\002\\000Id'; ";
+        QTest::newRow("keeps sending")
+            << table + "while :; do printf 'R\\001\\001\\0\\0\\0\\0\\0\\0\\0'; sleep 0.2; done"
+            << "the file is damaged (reading it takes far longer than its size needs)";
+        // A value as large as the stream allows, far more than the file could hold: refused
+        // before it is buffered.
+        const QByteArray textTable = "printf 'KVJR\\001T\\001\\000t\\001\\000\\003\\002\\000Tx'; ";
+        QTest::newRow("one huge value")
+            << textTable + "printf 'R\\003\\000\\000\\000\\100'; exec sleep 60"
+            << "the file is damaged (it decodes to more text than the file can hold)";
+        QTest::newRow("endless text")
+            << textTable + "while :; do printf 'R\\003\\000\\000\\001\\000'; "
+                           "head -c 65536 /dev/zero; done"
+            << "it decodes to more text than the file can hold";
     }
     void misbehavingHelper()
     {
@@ -427,6 +629,7 @@ private Q_SLOTS:
 
         Connection c;
         c.setStallTimeout(std::chrono::milliseconds(1500));
+        c.setLoadDeadline(std::chrono::milliseconds(3000));
         c.setHelperPath(helper);
         c.SetConnectionString(testsupport::connectionString(good_));
         QElapsedTimer timer;

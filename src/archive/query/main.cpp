@@ -9,6 +9,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <cmath>
@@ -88,6 +89,21 @@ QString findHelper()
     return dir + QStringLiteral("/kavresh-jet-reader");
 }
 
+// With KAVRESH_QUERY_PEAK_MEMORY set, the process's peak resident memory once the archive is
+// loaded (or refused) goes to standard error: the damaged-file runs check it.
+void reportPeakMemory()
+{
+    if (qEnvironmentVariableIsEmpty("KAVRESH_QUERY_PEAK_MEMORY"))
+        return;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            std::fprintf(stderr, "kavresh-query: peak memory %s\n",
+                         line.mid(6).simplified().constData());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -120,7 +136,13 @@ int main(int argc, char** argv)
         connection.setHelperPath(findHelper());
         connection.SetConnectionString(
             QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(positional[0]));
-        connection.SetConnected(true);
+        try {
+            connection.SetConnected(true);
+        } catch (const archive::ArchiveError&) {
+            reportPeakMemory();
+            throw;
+        }
+        reportPeakMemory();
 
         archive::DataSet result(connection);
         result.SetCommandText(positional[1]);

@@ -1,0 +1,214 @@
+#include "JetChecks.h"
+
+#include "ReadFailure.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <utility>
+
+namespace archive::reader {
+namespace {
+
+std::string number(std::uint64_t n)
+{
+    return std::to_string(n);
+}
+
+// The bytes a fixed-size type takes in the fixed area of a row; nothing for the others.
+std::optional<int> fixedSize(int type)
+{
+    switch (type) {
+    case MDB_BYTE:
+        return 1;
+    case MDB_INT:
+        return 2;
+    case MDB_LONGINT:
+    case MDB_FLOAT:
+    case MDB_COMPLEX:
+        return 4;
+    case MDB_MONEY:
+    case MDB_DOUBLE:
+    case MDB_DATETIME:
+        return 8;
+    case MDB_REPID:
+        return 16;
+    case MDB_NUMERIC:
+        return 17;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool knownType(int type)
+{
+    return fixedSize(type) || type == MDB_BOOL || type == MDB_TEXT || type == MDB_MEMO ||
+           type == MDB_OLE || type == MDB_BINARY;
+}
+
+} // namespace
+
+void checkRowTable(const unsigned char* page, std::size_t pageSize, std::size_t rowCountOffset,
+                   std::uint32_t pageNumber)
+{
+    const unsigned rows = le16(page + rowCountOffset);
+    const std::size_t tableEnd = rowCountOffset + 2 + 2 * std::size_t(rows);
+    const std::string where = "page " + number(pageNumber);
+    if (tableEnd > pageSize)
+        damaged(where + " lists " + number(rows) + " rows, more than fit in it");
+    std::size_t end = pageSize;
+    for (unsigned i = 0; i < rows; ++i) {
+        const unsigned entry = le16(page + rowCountOffset + 2 + 2 * i);
+        const std::size_t start = entry & kRowOffsetMask;
+        if (start < tableEnd || start > pageSize)
+            damaged("row " + number(i) + " of " + where + " lies outside the page");
+        if (start > end)
+            damaged("row " + number(i) + " of " + where + " overlaps the row before it");
+        if (start == end && !(entry & kRowDeleted))
+            damaged("row " + number(i) + " of " + where + " is empty");
+        end = start;
+    }
+}
+
+std::pair<std::size_t, std::size_t> rowSpan(const unsigned char* page, std::size_t pageSize,
+                                            std::size_t rowCountOffset, unsigned row)
+{
+    const std::size_t start = le16(page + rowCountOffset + 2 + 2 * row) & kRowOffsetMask;
+    const std::size_t end =
+        row == 0 ? pageSize : le16(page + rowCountOffset + 2 * row) & kRowOffsetMask;
+    return {start, end};
+}
+
+TableShape::TableShape(const std::string& table, MdbTableDef* def, const unsigned char* definition,
+                       bool jet3)
+    : table_(table), jet3_(jet3)
+{
+    // Columns deleted from a table keep their place in the rows: the definition records how many
+    // places a row may have.
+    maxColumns_ = jet3 ? 0 : le16(definition + 41);
+    std::set<unsigned> slots;
+    std::set<unsigned> varIndexes;
+    std::vector<std::pair<int, int>> fixedSpans;
+    for (unsigned i = 0; i < def->num_cols; ++i) {
+        const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
+        Column column{
+            col->name,         col->col_type,    col->col_size,         col->is_fixed != 0,
+            col->fixed_offset, col->var_col_num, unsigned(col->col_num)};
+        if (!knownType(column.type))
+            wrongColumn(column, "has the unknown type " + number(unsigned(column.type)));
+        const std::optional<int> size = fixedSize(column.type);
+        // A byte flipped in the type would read the row's bytes as another kind of value: the
+        // size and the fixed flag recorded beside it tell.
+        if (size && (!column.fixed || column.size != *size))
+            wrongColumn(column, "does not match its type");
+        if ((column.type == MDB_MEMO || column.type == MDB_OLE) && column.size != 0)
+            wrongColumn(column, "does not match its type");
+        if ((column.type == MDB_TEXT || column.type == MDB_MEMO || column.type == MDB_OLE) &&
+            column.fixed)
+            wrongColumn(column, "does not match its type");
+        if (column.type == MDB_TEXT && (column.size <= 0 || column.size > (jet3 ? 255 : 510)))
+            wrongColumn(column, "has the width " + std::to_string(column.size));
+        // Deleted columns keep their numbers, so a row may have more places than the table
+        // has columns, but never more than the definition allows.
+        if (!jet3 && column.slot >= maxColumns_)
+            wrongColumn(column, "has the number " + number(column.slot) + ", beyond the table's " +
+                                    number(maxColumns_));
+        // libmdb finds a value's null bit by the column's number, and sorts the columns by it.
+        if (!slots.insert(column.slot).second)
+            wrongColumn(column, "shares its place in the row with another column");
+        if (column.fixed && size) {
+            if (column.fixedOffset < 0 || column.fixedOffset > 0xffff)
+                wrongColumn(column, "lies outside the row");
+            fixedSpans.emplace_back(column.fixedOffset, column.fixedOffset + *size);
+        } else if (!column.fixed) {
+            // A deleted variable column keeps its place: the definition counts it.
+            if (column.varIndex >= def->num_var_cols && !jet3)
+                wrongColumn(column, "lies beyond the table's " + number(def->num_var_cols) +
+                                        " variable columns");
+            if (!varIndexes.insert(column.varIndex).second)
+                wrongColumn(column, "shares its place among the variable columns");
+        }
+        columns_.push_back(std::move(column));
+    }
+    std::sort(fixedSpans.begin(), fixedSpans.end());
+    for (std::size_t i = 1; i < fixedSpans.size(); ++i)
+        if (fixedSpans[i].first < fixedSpans[i - 1].second)
+            damaged("the definition of table \"" + table_ + "\" has overlapping columns");
+}
+
+void TableShape::wrongColumn(const Column& column, const std::string& what) const
+{
+    damaged("column \"" + column.name + "\" of table \"" + table_ + "\" " + what);
+}
+
+void TableShape::checkRow(const unsigned char* row, std::size_t size, const Describe& where) const
+{
+    if (jet3_)
+        return;
+    // Jet 4: u16 column count, fixed area, variable data, then from the end: the null mask, the
+    // variable-column count, their offsets last to first, and the end-of-data offset.
+    if (size < 2)
+        damaged(where() + " is too short");
+    const unsigned columns = le16(row);
+    if (columns == 0 || columns > maxColumns_)
+        damaged(where() + " has " + number(columns) + " columns, but the table at most " +
+                number(maxColumns_));
+    const std::size_t maskSize = (columns + 7) / 8;
+    if (size < 2 + maskSize + 2)
+        damaged(where() + " is too short for its " + number(columns) + " columns");
+    const unsigned char* mask = row + size - maskSize;
+    const unsigned varCount = le16(mask - 2);
+    if (varCount > columns || size < 2 + maskSize + 2 + 2 * std::size_t(varCount) + 2)
+        damaged(where() + " has " + number(varCount) + " variable columns, more than fit");
+    const auto offsetAt = [&](unsigned i) {
+        return std::size_t(le16(mask - 4 - 2 * std::size_t(i)));
+    };
+    const std::size_t trailer = maskSize + 2 + 2 * std::size_t(varCount) + 2;
+    const std::size_t dataEnd = offsetAt(varCount);
+
+    std::size_t fixedEnd = 2;
+    for (const Column& column : columns_)
+        if (column.fixed && column.slot < columns && fixedSize(column.type))
+            fixedEnd = std::max(fixedEnd, 2 + std::size_t(column.fixedOffset) +
+                                              std::size_t(*fixedSize(column.type)));
+    std::size_t previous = fixedEnd;
+    for (unsigned i = 0; i <= varCount; ++i) {
+        const std::size_t offset = offsetAt(i);
+        if (offset < previous || offset > size - trailer)
+            damaged(where() + " has its variable values out of order or outside the row");
+        previous = offset;
+    }
+    if (fixedEnd > size - trailer || dataEnd > size - trailer)
+        damaged(where() + " is too short for its fixed values");
+
+    for (const Column& column : columns_) {
+        if (column.fixed)
+            continue;
+        // A row lacks a variable column only when written before the column was added, and
+        // then lacks its place in the row too.
+        if (column.varIndex >= varCount) {
+            if (column.slot < columns)
+                damaged(where() + " has " + number(varCount) + " variable values, but column \"" +
+                        column.name + "\" is the variable column " + number(column.varIndex));
+            continue;
+        }
+        const std::size_t length = offsetAt(column.varIndex + 1) - offsetAt(column.varIndex);
+        const auto what = [&] { return where() + ", column \"" + column.name + "\","; };
+        // A row written before a column was added lacks it altogether, offset and all.
+        if (column.slot >= columns)
+            damaged(what() + " lies beyond the row's " + number(columns) + " columns");
+        if (column.type == MDB_TEXT && length > std::size_t(column.size))
+            damaged(what() + " holds " + number(length) + " bytes, more than its width of " +
+                    number(unsigned(column.size)));
+        // Jet 4 text is UTF-16, two bytes a character, unless compressed (FF FE first).
+        const unsigned char* value = row + offsetAt(column.varIndex);
+        if (column.type == MDB_TEXT && length % 2 != 0 &&
+            !(length >= 2 && value[0] == 0xff && value[1] == 0xfe))
+            damaged(what() + " holds an odd number of bytes");
+        if ((column.type == MDB_MEMO || column.type == MDB_OLE) && length > 0 &&
+            length < MDB_MEMO_OVERHEAD)
+            damaged(what() + " has a short long-value header");
+    }
+}
+
+} // namespace archive::reader

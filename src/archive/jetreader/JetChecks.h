@@ -1,0 +1,78 @@
+#pragma once
+
+// Consistency checks of a Jet file's structure. Jet keeps no checksums, so a damaged page can
+// only be told by what does not fit together: libmdb takes most such bytes at their word and
+// shows wrong rows instead. Each check raises ReadFailure naming what did not fit.
+
+// glib first: mdbtools.h wraps its own glib include in extern "C".
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <glib.h>
+#include <mdbtools.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace archive::reader {
+
+inline std::uint16_t le16(const unsigned char* p)
+{
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
+inline std::uint32_t le32(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+}
+
+// Names what a message is about; called only when there is a message, since most rows have none.
+using Describe = std::function<std::string()>;
+
+// A row's offset in its page carries these flags above the offset itself.
+inline constexpr unsigned kRowOffsetMask = 0x1fff;
+inline constexpr unsigned kRowDeleted = 0x4000;
+
+// The row offset table of a data or long-value page: every row inside the page, after the table,
+// and each ending where the one before it starts, so that no two rows share bytes.
+void checkRowTable(const unsigned char* page, std::size_t pageSize, std::size_t rowCountOffset,
+                   std::uint32_t pageNumber);
+
+// Where row `row` of a page lies, [first, second), after checkRowTable passed on the page.
+std::pair<std::size_t, std::size_t> rowSpan(const unsigned char* page, std::size_t pageSize,
+                                            std::size_t rowCountOffset, unsigned row);
+
+// A table's columns as the definition gives them, checked to fit together, and each row's
+// layout checked against them.
+class TableShape final
+{
+public:
+    // `definition` is the table's first definition page.
+    TableShape(const std::string& table, MdbTableDef* def, const unsigned char* definition,
+               bool jet3);
+
+    // Jet 4 rows: the column count, the null mask, the variable-column offsets and each
+    // value's size. `where` names the row in a message.
+    void checkRow(const unsigned char* row, std::size_t size, const Describe& where) const;
+
+private:
+    struct Column
+    {
+        std::string name;
+        int type;
+        int size;
+        bool fixed;
+        int fixedOffset;
+        unsigned varIndex;
+        unsigned slot; // its bit in the null mask
+    };
+
+    [[noreturn]] void wrongColumn(const Column& column, const std::string& what) const;
+
+    std::string table_;
+    std::vector<Column> columns_;
+    unsigned maxColumns_ = 0;
+    bool jet3_;
+};
+
+} // namespace archive::reader

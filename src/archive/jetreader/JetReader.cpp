@@ -1,0 +1,631 @@
+#include "JetReader.h"
+
+#include "JetChecks.h"
+#include "JetText.h"
+#include "ReadFailure.h"
+#include "StreamWriter.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+#include <vector>
+
+namespace archive::reader {
+namespace {
+
+ColumnKind kindOf(int type)
+{
+    switch (type) {
+    case MDB_BOOL:
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT:
+    case MDB_COMPLEX:
+        return IntegerColumn;
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+    case MDB_MONEY:
+    case MDB_NUMERIC:
+        return RealColumn;
+    case MDB_TEXT:
+    case MDB_MEMO:
+    case MDB_DATETIME:
+    case MDB_REPID:
+        return TextColumn;
+    default:
+        return BlobColumn;
+    }
+}
+
+struct HandleCloser
+{
+    void operator()(MdbHandle* mdb) const { mdb_close(mdb); }
+};
+struct TableFreer
+{
+    void operator()(MdbTableDef* table) const { mdb_free_tabledef(table); }
+};
+using Table = std::unique_ptr<MdbTableDef, TableFreer>;
+
+class FileDescriptor final
+{
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// What the whole file may give: each long-value row belongs to one value, so a row reached a
+// second time (by another value, or by its own chain) is damage; and the text and blob bytes
+// written stay within the file's budget. Many rows pointing at one long chain would otherwise
+// decode it again and again.
+class LoadBudget final
+{
+public:
+    explicit LoadBudget(std::uint64_t fileSize)
+        : valueBytesLeft_(valueBudget(fileSize)), cellsLeft_(cellBudget(fileSize))
+    {
+    }
+
+    void claimLongValueRow(std::uint32_t pointer, const Describe& where)
+    {
+        if (!claimed_.insert(pointer).second)
+            damaged(where() + " reaches long-value row " + std::to_string(pointer & 0xff) +
+                    " of page " + std::to_string(pointer >> 8) + ", which another value or " +
+                    "its own chain reached before");
+    }
+    void spendValue(std::size_t bytes)
+    {
+        if (bytes > valueBytesLeft_)
+            damaged("its values decode to more than three times the file's size");
+        valueBytesLeft_ -= bytes;
+    }
+    void spendCells(std::size_t cells)
+    {
+        if (cells > cellsLeft_)
+            damaged("it holds more values than its size allows");
+        cellsLeft_ -= cells;
+    }
+
+private:
+    std::unordered_set<std::uint32_t> claimed_;
+    std::uint64_t valueBytesLeft_;
+    std::uint64_t cellsLeft_;
+};
+
+// Reads pages for the checks straight from the file, apart from libmdb's buffers.
+class PageFile final
+{
+public:
+    PageFile(int fd, std::size_t pageSize, std::uint64_t fileSize)
+        : fd_(fd), pageSize_(pageSize), pages_(fileSize / pageSize), page_(pageSize)
+    {
+    }
+    std::size_t pageSize() const { return pageSize_; }
+    const unsigned char* read(std::uint32_t number)
+    {
+        if (number >= pages_)
+            damaged("page " + std::to_string(number) + " lies beyond the end of the file");
+        const ssize_t n = ::pread(fd_, page_.data(), pageSize_, off_t(number) * off_t(pageSize_));
+        if (n != ssize_t(pageSize_))
+            throw ReadFailure(ExitUnreadable, "page " + std::to_string(number) +
+                                                  " cannot be read: " + std::strerror(errno));
+        return page_.data();
+    }
+
+private:
+    int fd_;
+    std::size_t pageSize_;
+    std::uint64_t pages_;
+    std::vector<unsigned char> page_;
+};
+
+// libmdb takes a table's page maps (which pages hold its rows, which have room) at their word
+// and crashes on a short or misplaced one; checked here before it reads the table.
+void checkPageMaps(PageFile& pages, std::uint32_t definitionPage, const std::string& table)
+{
+    const unsigned char* definition = pages.read(definitionPage);
+    if (definition[0] != 0x02)
+        return; // libmdb refuses it itself
+    const std::uint32_t pointers[2] = {le32(definition + 55), le32(definition + 59)};
+    for (const std::uint32_t pointer : pointers) {
+        const std::string where = "the page map of table \"" + table + "\" (page " +
+                                  std::to_string(pointer >> 8) + ", row " +
+                                  std::to_string(pointer & 0xff) + ")";
+        const unsigned char* page = pages.read(pointer >> 8);
+        if (page[0] != 0x01)
+            damaged(where + " is not on a data page");
+        checkRowTable(page, pages.pageSize(), 12, pointer >> 8);
+        if ((pointer & 0xff) >= le16(page + 12))
+            damaged(where + " is missing");
+        const auto [start, end] = rowSpan(page, pages.pageSize(), 12, pointer & 0xff);
+        const std::size_t size = end - start;
+        const unsigned char* map = page + start;
+        if (size < 5 || map[0] > 1)
+            damaged(where + " is unreadable");
+        if (map[0] == 1) {
+            // A list of pages, each a bitmap of its own.
+            std::vector<std::uint32_t> listed;
+            for (std::size_t at = 1; at + 4 <= size; at += 4)
+                if (const std::uint32_t p = le32(map + at); p != 0)
+                    listed.push_back(p);
+            for (const std::uint32_t p : listed)
+                if (pages.read(p)[0] != 0x05)
+                    damaged(where + " lists page " + std::to_string(p) + ", which is no map");
+        }
+    }
+}
+
+// The row mdb_fetch_row just read, checked to fit its page and its table; `where` names it with
+// its page and place. The page's whole row table is checked when a new page begins.
+std::pair<int, std::size_t> locateRow(MdbHandle* mdb, MdbTableDef* table, const TableShape& shape,
+                                      std::uint32_t& checkedPage, const Describe& where)
+{
+    const std::uint32_t page = table->cur_phys_pg;
+    const int slot = int(table->cur_row) - 1;
+    if (page != checkedPage) {
+        checkRowTable(mdb->pg_buf, mdb->fmt->pg_size, mdb->fmt->row_count_offset, page);
+        checkedPage = page;
+    }
+    int start = 0;
+    size_t size = 0;
+    if (mdb_find_row(mdb, slot, &start, &size) != 0)
+        damaged(where() + " cannot be located");
+    start &= kRowOffsetMask;
+    shape.checkRow(mdb->pg_buf + start, size, where);
+    return {start, size};
+}
+
+class TableReader final
+{
+public:
+    TableReader(MdbHandle* mdb, StreamWriter& out, PageFile& pages, std::uint64_t fileSize)
+        : mdb_(mdb), out_(out), pages_(pages), budget_(fileSize), fileSize_(fileSize),
+          jet3_(mdb->f->jet_version == MDB_VER_JET3)
+    {
+    }
+
+    // Streams one table; returns its row count.
+    std::uint64_t read(MdbCatalogEntry* entry)
+    {
+        const std::string name = entry->object_name;
+        name_ = name;
+        if (name.empty())
+            damaged("a table has no name");
+        if (!jet3_)
+            checkPageMaps(pages_, std::uint32_t(entry->table_pg), name);
+        Table table(mdb_read_table(entry));
+        if (!table)
+            damaged("the definition of table \"" + name + "\" cannot be read");
+        if (!mdb_read_columns(table.get()) || table->num_cols == 0 || table->num_cols > 4096)
+            damaged("the columns of table \"" + name + "\" cannot be read");
+        const TableShape shape(name, table.get(), pages_.read(std::uint32_t(entry->table_pg)),
+                               jet3_);
+
+        out_.u8(TableTag);
+        out_.str16(name);
+        out_.u16(static_cast<std::uint16_t>(table->num_cols));
+        for (unsigned i = 0; i < table->num_cols; ++i) {
+            auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+            if (col->name[0] == '\0')
+                damaged("a column of table \"" + name + "\" has no name");
+            out_.u8(kindOf(col->col_type));
+            out_.str16(col->name);
+        }
+
+        std::vector<MdbField> fields(table->num_cols);
+        std::uint64_t rows = 0;
+        checkedPage_ = 0;
+        mdb_rewind_table(table.get());
+        while (mdb_fetch_row(table.get())) {
+            ++rows;
+            writeRow(table.get(), shape, fields, rows);
+        }
+        // libmdb skips rows it cannot read without a word; the count in the table's
+        // definition is how we notice a table that came back short.
+        if (rows != table->num_rows)
+            damaged("table \"" + name + "\" holds " + std::to_string(table->num_rows) +
+                    " rows, but " + std::to_string(rows) + " could be read");
+        out_.u8(EndOfTableTag);
+        out_.u64(rows);
+        return rows;
+    }
+
+private:
+    void writeRow(MdbTableDef* table, const TableShape& shape, std::vector<MdbField>& fields,
+                  std::uint64_t number)
+    {
+        // mdb_fetch_row leaves the row's page in pg_buf and cur_row one past it; cracking the
+        // row again gives each value's place and its null bit (libmdb's bound buffers cannot
+        // tell NULL from the empty text and cut long texts at the bind size).
+        rowNumber_ = number;
+        page_ = table->cur_phys_pg;
+        slot_ = int(table->cur_row) - 1;
+        const auto [start, size] =
+            locateRow(mdb_, table, shape, checkedPage_, [this] { return row(); });
+        if (mdb_crack_row(table, start, size, fields.data()) < 0)
+            damaged(row() + " cannot be read");
+
+        budget_.spendCells(table->num_cols);
+        out_.u8(RowTag);
+        for (unsigned i = 0; i < table->num_cols; ++i) {
+            const MdbField& field = fields[i];
+            auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, field.colnum));
+            columnName_ = col->name;
+            writeCell(col, field);
+        }
+        out_.endOfRecord();
+    }
+
+    std::string row() const
+    {
+        return "row " + std::to_string(rowNumber_) + " of table \"" + name_ + "\" (page " +
+               std::to_string(page_) + ", row " + std::to_string(slot_) + ")";
+    }
+    std::string column() const { return row() + ", column \"" + columnName_ + "\""; }
+
+    // The value's first `bytes` bytes in the row's page, checked to lie within it.
+    const unsigned char* fixed(const MdbField& field, int bytes)
+    {
+        if (bytes < 0 || field.start < 0 || field.start + bytes > int(mdb_->fmt->pg_size) ||
+            field.siz < bytes)
+            damaged(column() + " lies outside its page");
+        return mdb_->pg_buf + field.start;
+    }
+
+    void writeCell(MdbColumn* col, const MdbField& field)
+    {
+        if (col->col_type == MDB_BOOL) {
+            // A yes/no value is stored in the null bit itself.
+            out_.u8(IntegerCell);
+            out_.i64(field.is_null ? 0 : 1);
+            return;
+        }
+        if (field.is_null) {
+            out_.u8(NullCell);
+            return;
+        }
+        switch (col->col_type) {
+        case MDB_BYTE:
+            integer(*fixed(field, 1));
+            return;
+        case MDB_INT:
+            integer(std::int16_t(le16(fixed(field, 2))));
+            return;
+        case MDB_LONGINT:
+        case MDB_COMPLEX:
+            integer(std::int32_t(le32(fixed(field, 4))));
+            return;
+        case MDB_FLOAT: {
+            float f;
+            std::memcpy(&f, fixed(field, 4), 4);
+            real(f);
+            return;
+        }
+        case MDB_DOUBLE:
+            real(mdb_get_double(const_cast<unsigned char*>(fixed(field, 8)), 0));
+            return;
+        case MDB_MONEY: {
+            std::int64_t cents;
+            std::memcpy(&cents, fixed(field, 8), 8);
+            real(double(cents) / 10000.0);
+            return;
+        }
+        case MDB_NUMERIC: {
+            fixed(field, 17);
+            char* s = mdb_numeric_to_string(mdb_, field.start, col->col_scale, col->col_prec);
+            real(std::strtod(s, nullptr));
+            g_free(s);
+            return;
+        }
+        case MDB_DATETIME:
+            dateTime(mdb_get_double(const_cast<unsigned char*>(fixed(field, 8)), 0));
+            return;
+        case MDB_REPID: {
+            fixed(field, 16);
+            char* s = mdb_uuid_to_string(mdb_->pg_buf, field.start);
+            text(s, std::strlen(s));
+            g_free(s);
+            return;
+        }
+        case MDB_TEXT:
+            textValue(fixed(field, field.siz), std::size_t(field.siz));
+            return;
+        case MDB_MEMO: {
+            longValue(field, raw_);
+            textValue(reinterpret_cast<const unsigned char*>(raw_.data()), raw_.size());
+            return;
+        }
+        case MDB_OLE: {
+            longValue(field, raw_);
+            blob(raw_.data(), raw_.size());
+            return;
+        }
+        default:
+            blob(reinterpret_cast<const char*>(fixed(field, field.siz)), std::size_t(field.siz));
+            return;
+        }
+    }
+
+    void integer(std::int64_t v)
+    {
+        out_.u8(IntegerCell);
+        out_.i64(v);
+    }
+    void real(double v)
+    {
+        out_.u8(RealCell);
+        out_.f64(v);
+    }
+    void text(const char* data, std::size_t size)
+    {
+        budget_.spendValue(size);
+        out_.u8(TextCell);
+        out_.str32(data, size);
+    }
+    void blob(const char* data, std::size_t size)
+    {
+        budget_.spendValue(size);
+        out_.u8(BlobCell);
+        out_.str32(data, size);
+    }
+
+    void dateTime(double days)
+    {
+        struct tm t = {};
+        mdb_date_to_tm(days, &t);
+        char s[64];
+        const std::size_t n = std::strftime(s, sizeof s, "%Y-%m-%d %H:%M:%S", &t);
+        text(s, n);
+    }
+
+    void textValue(const unsigned char* data, std::size_t size)
+    {
+        converted_.clear();
+        if (!jet3_) {
+            appendJet4Text(data, size, converted_);
+        } else if (size > 0) {
+            // Jet 3 keeps text in the database's code page; libmdb knows it.
+            converted_.resize(size * 4 + 16);
+            const int n = mdb_unicode2ascii(mdb_, reinterpret_cast<const char*>(data), size,
+                                            converted_.data(), converted_.size());
+            converted_.resize(n > 0 ? std::size_t(n) : 0);
+        }
+        text(converted_.data(), converted_.size());
+    }
+
+    // Collects the stored bytes of a memo or OLE value: inline, in one long-value row, or in a
+    // chain of them. libmdb's own reader loops on a chain that points back to itself and
+    // quietly shortens or pads values whose parts do not add up; here all of that is damage.
+    void longValue(const MdbField& field, std::string& raw)
+    {
+        raw.clear();
+        if (field.siz == 0)
+            return;
+        if (field.siz < MDB_MEMO_OVERHEAD)
+            damaged(column() + " has a short long-value header");
+        unsigned char header[MDB_MEMO_OVERHEAD];
+        std::memcpy(header, fixed(field, MDB_MEMO_OVERHEAD), MDB_MEMO_OVERHEAD);
+        const std::uint32_t word = le32(header);
+        const std::uint64_t length = word & 0x3fffffffu;
+        std::uint32_t pointer = le32(header + 4);
+
+        if (word & 0x80000000u) {
+            const std::size_t stored = std::size_t(field.siz) - MDB_MEMO_OVERHEAD;
+            if (length != stored)
+                damaged(column() + " records " + std::to_string(length) + " bytes but holds " +
+                        std::to_string(stored));
+            const unsigned char* data = fixed(field, field.siz) + MDB_MEMO_OVERHEAD;
+            raw.assign(reinterpret_cast<const char*>(data), stored);
+            return;
+        }
+        if (length > fileSize_ || length > kMaxValueBytes)
+            damaged(column() + " claims " + std::to_string(length) + " bytes");
+        raw.reserve(length);
+        if (word & 0x40000000u) {
+            const auto [data, size] = longValueRow(pointer);
+            if (size != length)
+                damaged(column() + " records " + std::to_string(length) +
+                        " bytes, but its long-value row holds " + std::to_string(size));
+            raw.assign(reinterpret_cast<const char*>(data), length);
+            return;
+        }
+        while (pointer != 0) {
+            const auto [data, size] = longValueRow(pointer);
+            // Every link carries a part of the value; an empty one only lengthens the chain.
+            if (size <= 4 || raw.size() + (size - 4) > length)
+                damaged(column() + ": its long-value chain does not add up to the " +
+                        std::to_string(length) + " bytes recorded");
+            raw.append(reinterpret_cast<const char*>(data) + 4, size - 4);
+            pointer = le32(data);
+        }
+        if (raw.size() != length)
+            damaged(column() + ": its long-value chain ends after " + std::to_string(raw.size()) +
+                    " of the " + std::to_string(length) + " bytes recorded");
+    }
+
+    struct Span
+    {
+        const unsigned char* data;
+        std::size_t size;
+    };
+
+    Span longValueRow(std::uint32_t pointer)
+    {
+        budget_.claimLongValueRow(pointer, [this] { return column(); });
+        void* buf = nullptr;
+        int offset = 0;
+        size_t size = 0;
+        const unsigned page = pointer >> 8;
+        const unsigned row = pointer & 0xff;
+        const auto where = [&] {
+            return column() + " points at row " + std::to_string(row) + " of page " +
+                   std::to_string(page);
+        };
+        if (mdb_find_pg_row(mdb_, int(pointer), &buf, &offset, &size) != 0)
+            damaged(where() + ", which is missing");
+        const auto* data = mdb_->alt_pg_buf;
+        const std::size_t rowCountOffset = mdb_->fmt->row_count_offset;
+        if (data[0] != 0x01 || std::memcmp(data + 4, "LVAL", 4) != 0)
+            damaged(where() + ", which is not a long-value page");
+        checkRowTable(data, mdb_->fmt->pg_size, rowCountOffset, page);
+        if (row >= le16(data + rowCountOffset) ||
+            (le16(data + rowCountOffset + 2 + 2 * row) & kRowDeleted) ||
+            offset + size > std::size_t(mdb_->fmt->pg_size))
+            damaged(where() + ", which is missing");
+        return {static_cast<const unsigned char*>(buf) + offset, size};
+    }
+
+    MdbHandle* mdb_;
+    StreamWriter& out_;
+    PageFile& pages_;
+    LoadBudget budget_;
+    std::uint64_t fileSize_;
+    bool jet3_;
+    std::uint32_t checkedPage_ = 0;
+    std::string name_;
+    std::uint64_t rowNumber_ = 0;
+    std::uint32_t page_ = 0;
+    int slot_ = 0;
+    const char* columnName_ = "";
+    std::string raw_;
+    std::string converted_;
+};
+
+// The tables the file lists, read from its system table row by row. libmdb's own catalogue read
+// also parses each object's properties, which loops or takes all memory on a damaged file and
+// which we do not need; and it lists what it could read without a word about the rest.
+std::vector<MdbCatalogEntry> readCatalogue(MdbHandle* mdb, PageFile& pages)
+{
+    const bool jet3 = mdb->f->jet_version == MDB_VER_JET3;
+    MdbCatalogEntry system = {};
+    system.mdb = mdb;
+    std::strcpy(system.object_name, "MSysObjects");
+    system.object_type = MDB_TABLE;
+    system.table_pg = 2;
+    if (!jet3)
+        checkPageMaps(pages, 2, system.object_name);
+    Table table(mdb_read_table(&system));
+    if (!table || !mdb_read_columns(table.get()))
+        damaged("the list of tables cannot be read");
+    // Its rows name the tables and where they are: a damaged one could hide a table.
+    const TableShape shape(system.object_name, table.get(), pages.read(2), jet3);
+    std::vector<MdbField> fields(table->num_cols);
+    std::vector<MdbCatalogEntry> entries;
+    std::uint32_t checkedPage = 0;
+    unsigned rows = 0;
+    mdb_rewind_table(table.get());
+    while (mdb_fetch_row(table.get())) {
+        ++rows;
+        const auto where = [&] {
+            return "row " + std::to_string(rows) + " of the list of tables (page " +
+                   std::to_string(table->cur_phys_pg) + ", row " +
+                   std::to_string(int(table->cur_row) - 1) + ")";
+        };
+        const auto [start, size] = locateRow(mdb, table.get(), shape, checkedPage, where);
+        if (mdb_crack_row(table.get(), start, size, fields.data()) < 0)
+            damaged(where() + " cannot be read");
+        MdbCatalogEntry entry = {};
+        entry.mdb = mdb;
+        std::int64_t id = -1;
+        std::int64_t type = -1;
+        for (const MdbField& field : fields) {
+            const auto* col =
+                static_cast<MdbColumn*>(g_ptr_array_index(table->columns, field.colnum));
+            if (field.is_null || field.start < 0 || field.siz < 0 ||
+                field.start + field.siz > int(mdb->fmt->pg_size))
+                continue;
+            const unsigned char* value = mdb->pg_buf + field.start;
+            const std::string name = col->name;
+            if (name == "Id" && col->col_type == MDB_LONGINT && field.siz >= 4)
+                id = std::int32_t(le32(value));
+            else if (name == "Type" && col->col_type == MDB_INT && field.siz >= 2)
+                type = std::int16_t(le16(value));
+            else if (name == "Flags" && col->col_type == MDB_LONGINT && field.siz >= 4)
+                entry.flags = int(le32(value));
+            else if (name == "Name" && col->col_type == MDB_TEXT) {
+                std::string text;
+                if (!jet3) {
+                    appendJet4Text(value, std::size_t(field.siz), text);
+                } else {
+                    text.resize(std::size_t(field.siz) * 4 + 16);
+                    const int n =
+                        mdb_unicode2ascii(mdb, reinterpret_cast<const char*>(value),
+                                          std::size_t(field.siz), text.data(), text.size());
+                    text.resize(n > 0 ? std::size_t(n) : 0);
+                }
+                if (text.size() > MDB_MAX_OBJ_NAME)
+                    damaged(where() + " names an object of " + std::to_string(text.size()) +
+                            " bytes");
+                std::memcpy(entry.object_name, text.data(), text.size());
+            }
+        }
+        if (id < 0 || type < 0)
+            continue; // not a table: Access keeps such rows too
+        entry.object_type = int(type & 0x7f);
+        entry.table_pg = std::uint32_t(id) & 0x00ffffffu;
+        if (mdb_is_user_table(&entry))
+            entries.push_back(entry);
+    }
+    if (rows != table->num_rows)
+        damaged("the list of tables is incomplete");
+    return entries;
+}
+
+} // namespace
+
+void readArchive(const std::string& path, int streamFd)
+{
+    struct stat st = {};
+    if (::stat(path.c_str(), &st) != 0)
+        throw ReadFailure(ExitUnreadable, std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        throw ReadFailure(ExitUnreadable, "not a regular file");
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        throw ReadFailure(ExitUnreadable, std::strerror(errno));
+    if (st.st_size < 4096)
+        throw ReadFailure(ExitNotADatabase, "not an Access database");
+
+    const std::unique_ptr<MdbHandle, HandleCloser> mdb(mdb_open(path.c_str(), MDB_NOFLAGS));
+    if (!mdb)
+        throw ReadFailure(ExitNotADatabase, "not an Access database");
+
+    // Jet files are whole pages; a cut one would have libmdb read past its end unnoticed.
+    if (std::uint64_t(st.st_size) % mdb->fmt->pg_size != 0)
+        damaged("the file ends in the middle of a page");
+    PageFile pages(file.get(), mdb->fmt->pg_size, std::uint64_t(st.st_size));
+    // Entries are collected first: reading a table must not disturb the catalogue.
+    std::vector<MdbCatalogEntry> tables = readCatalogue(mdb.get(), pages);
+
+    StreamWriter out(streamFd);
+    out.bytes(kMagic, sizeof kMagic);
+    out.u8(kVersion);
+
+    TableReader reader(mdb.get(), out, pages, std::uint64_t(st.st_size));
+    std::uint64_t totalRows = 0;
+    for (MdbCatalogEntry& entry : tables)
+        totalRows += reader.read(&entry);
+
+    out.u8(TrailerTag);
+    out.u32(static_cast<std::uint32_t>(tables.size()));
+    out.u64(totalRows);
+    out.bytes(kMagic, sizeof kMagic);
+    out.flush();
+}
+
+} // namespace archive::reader

@@ -1,0 +1,12 @@
+#pragma once
+
+// Reads every user table of a Jet (.mdb) file with libmdb and writes it as the stream described
+// in archive/ReaderProtocol.h. Raises ReadFailure when the file cannot be read whole and right.
+
+#include <string>
+
+namespace archive::reader {
+
+void readArchive(const std::string& path, int streamFd);
+
+} // namespace archive::reader
