@@ -1,5 +1,5 @@
 // The print preview of a long article (about 500 pages at the template's paper): the time
-// from the command to the first page drawn, and the memory the program holds on top of what
+// from the command to the first page drawn and to all pages ready, and the memory the program holds on top of what
 // it held before, while paging through every page. Memory is counted for this process and
 // for all of it, the page's web engine processes included.
 //
@@ -113,8 +113,8 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     QElapsedTimer clock;
-    qint64 firstPageMs = -1;
-    int pages = 0;
+    qint64 firstPageMs = -1, wholeMs = -1;
+    int pages = 0, openingPages = 0;
     qint64 peakSelf = 0, peakAll = 0;
     qsizetype peakCache = 0;
     QTimer poll;
@@ -127,8 +127,15 @@ int main(int argc, char** argv)
             auto* view = dialog->findChild<output::PdfPagesView*>();
             if (!view || view->pagesDrawn() == 0)
                 continue;
+            if (firstPageMs < 0) {
+                firstPageMs = clock.elapsed();
+                openingPages = view->showsPreparing() ? view->shownPages() : 0;
+            }
+            // The whole document takes the opening's place; then page through all of it.
+            if (view->showsPreparing())
+                continue;
             poll.stop();
-            firstPageMs = clock.elapsed();
+            wholeMs = clock.elapsed();
             pages = view->document()->pageCount();
             for (int i = 0; i < pages; ++i) {
                 view->scrollToPage(i);
@@ -152,9 +159,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "preview failed: %s\n", e.what());
         return 1;
     }
-    std::printf("pages: %d\n", pages);
-    std::printf("first page drawn after %lld ms (target < 1000 ms)\n",
-                static_cast<long long>(firstPageMs));
+    std::printf("pages: %d (shown first from the opening: %d)\n", pages, openingPages);
+    std::printf("first page drawn after %lld ms (target < 1000 ms); all pages ready after %lld "
+                "ms; ratio first/all %.3f\n",
+                static_cast<long long>(firstPageMs), static_cast<long long>(wholeMs),
+                wholeMs > 0 ? double(firstPageMs) / double(wholeMs) : 0.0);
     std::printf("memory before the preview: this process %lld MB, with the web engine %lld MB\n",
                 before.first / 1024, before.second / 1024);
     std::printf("added at most while paging through all pages: this process %lld MB, with the "

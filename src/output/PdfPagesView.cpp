@@ -33,6 +33,12 @@ void PdfPagesView::setDocument(QPdfDocument* document)
     relayout();
 }
 
+void PdfPagesView::setShownPages(int count)
+{
+    limit_ = std::max(-1, count);
+    relayout();
+}
+
 void PdfPagesView::setZoom(qreal zoom)
 {
     zoom = std::clamp(zoom, minZoom, maxZoom);
@@ -49,7 +55,9 @@ void PdfPagesView::relayout()
     cache_.clear();
     pointSizes_.clear();
     const bool ready = document_ && document_->status() == QPdfDocument::Status::Ready;
-    const int count = ready ? document_->pageCount() : 0;
+    const int count =
+        ready ? (limit_ >= 0 ? std::min(limit_, document_->pageCount()) : document_->pageCount())
+              : 0;
     if (drawn_.size() != count) {
         drawn_ = QList<bool>(count, false);
         pagesDrawn_ = 0;
@@ -65,6 +73,9 @@ void PdfPagesView::relayout()
         tops_ << y;
         y += pageSize(i).height() + spacing;
     }
+    // The note on the pages to come takes the place of one more page.
+    if (limit_ >= 0 && count > 0)
+        y += pageSize(count - 1).height() + spacing;
     tops_ << y;
     int widest = 0;
     for (int i = 0; i < count; ++i)
@@ -151,7 +162,20 @@ void PdfPagesView::paintEvent(QPaintEvent* event)
         0, static_cast<int>(std::upper_bound(tops_.begin(), tops_.end() - 1, exposed.top()) -
                             tops_.begin()) -
                1);
-    for (int i = first; i < pointSizes_.size() && tops_.at(i) <= exposed.bottom(); ++i) {
+    const int count = static_cast<int>(pointSizes_.size());
+    if (limit_ >= 0 &&
+        tops_.at(count) - pageSize(count - 1).height() - spacing <= exposed.bottom()) {
+        const QSize size = pageSize(count - 1);
+        const QRect note(QPoint(std::max(spacing, (viewport()->width() - size.width()) / 2) - left,
+                                tops_.at(count) - size.height() - spacing - top),
+                         size);
+        painter.fillRect(note, palette().color(QPalette::Window));
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(
+            note, Qt::AlignCenter | Qt::TextWordWrap,
+            QStringLiteral("صفحه‌های بعد در حال آماده شدن است…"));
+    }
+    for (int i = first; i < count && tops_.at(i) <= exposed.bottom(); ++i) {
         const QSize size = pageSize(i);
         const int x = std::max(spacing, (viewport()->width() - size.width()) / 2);
         const QRect target(QPoint(x - left, tops_.at(i) - top), size);

@@ -19,8 +19,14 @@ class PdfPagesView final : public QAbstractScrollArea
 public:
     explicit PdfPagesView(QWidget* parent = nullptr);
 
-    // Not owned; nullptr shows nothing. The view follows the document's loading.
+    // Not owned; nullptr shows nothing. The view follows the document's loading. Another
+    // document of the same pages keeps the place in view and the zoom.
     void setDocument(QPdfDocument* document);
+    // Shows only the first `count` pages, followed by a note that more are being prepared;
+    // a negative count shows all pages and no note.
+    void setShownPages(int count);
+    int shownPages() const { return static_cast<int>(pointSizes_.size()); }
+    bool showsPreparing() const { return limit_ >= 0; }
     QPdfDocument* document() const { return document_; }
 
     // 1 shows a page as wide as the view; the range is bounded so that a page's picture stays
@@ -62,6 +68,7 @@ private:
     qreal widestPoints_ = 1;
     QList<int> tops_; // each page's top in the whole column, then the column's height
     qreal zoom_ = 1.0;
+    int limit_ = -1;
     int lastCurrent_ = -1;
     int pagesDrawn_ = 0;
     QList<bool> drawn_;

@@ -97,6 +97,8 @@ public:
     }
 
     std::exception_ptr failure() const { return failure_; }
+    // True once the whole PDF is shown, not only its opening.
+    bool isComplete() const { return ready_; }
     PdfPagesView* view() const { return view_; }
 
 private:
@@ -116,43 +118,116 @@ private:
 
     QString pdfPath() { return checked(dir_).filePath(QStringLiteral("preview.pdf")); }
 
+    // A long article takes the engine many seconds to lay out whole: its opening is printed
+    // first from a short copy of the page and shown at once, while the whole PDF is made;
+    // that one then takes the opening's place, keeping the place in view and the zoom.
     void makePreview()
     {
-        const QString path = pdfPath();
-        makePagePdf(page_, printer_, path);
         layout_ = printer_.pageLayout();
-        if (document_.load(path) != QPdfDocument::Error::None || document_.pageCount() == 0)
-            throw viewer::PageError(QStringLiteral("The page could not be printed."));
+        if (page_.startOpeningPdf(checked(dir_).filePath(QStringLiteral("opening.pdf")), layout_,
+                                  openingCharacters, longArticle, this,
+                                  [this](bool ok) { guarded([this, ok] { showOpening(ok); }); }))
+            return;
+        makeWholePdf();
+    }
+
+    void showOpening(bool ok)
+    {
+        if (!wholeStarted_)
+            makeWholePdf();
+        // Without the opening the reader waits for the whole; the note says so.
+        if (!ok || ready_ ||
+            opening_.load(dir_.filePath(QStringLiteral("opening.pdf"))) !=
+                QPdfDocument::Error::None)
+            return;
+        // The opening's last page may end where the copy was cut: it waits for the whole.
+        view_->setShownPages(std::max(1, opening_.pageCount() - 1));
+        view_->setDocument(&opening_);
         showStatus();
+    }
+
+    void makeWholePdf()
+    {
+        wholeStarted_ = true;
+        page_.startPdf(pdfPath(), layout_, this,
+                       [this](bool ok) { guarded([this, ok] { showWhole(ok); }); });
+        // The engine gives no progress; the wait is bounded.
+        QTimer::singleShot(wholeLimitMs, this, [this] {
+            guarded([this] {
+                if (!ready_)
+                    throw viewer::PageError(
+                        QStringLiteral("The page could not be printed: it took longer than "
+                                       "%1 s.")
+                            .arg(wholeLimitMs / 1000));
+            });
+        });
+    }
+
+    void showWhole(bool ok)
+    {
+        if (!ok || document_.load(pdfPath()) != QPdfDocument::Error::None ||
+            document_.pageCount() == 0)
+            throw viewer::PageError(QStringLiteral("The page could not be printed."));
+        ready_ = true;
+        view_->setShownPages(-1);
+        view_->setDocument(&document_);
+        opening_.close();
+        showStatus();
+        if (printWanted_) {
+            printWanted_ = false;
+            print();
+        }
     }
 
     void showStatus()
     {
-        const int count = document_.pageCount();
-        if (count > 0)
+        if (!ready_) {
             status_->setText(
-                QStringLiteral("صفحهٔ %1 از %2").arg(view_->currentPage() + 1).arg(count));
+                printWanted_ ? QStringLiteral(
+                                   "چاپ پس از آماده شدن همهٔ صفحه‌ها…")
+                             : QStringLiteral(
+                                   "در حال آماده کردن همهٔ صفحه‌ها…"));
+            return;
+        }
+        status_->setText(QStringLiteral("صفحهٔ %1 از %2")
+                             .arg(view_->currentPage() + 1)
+                             .arg(document_.pageCount()));
     }
 
     void print()
     {
+        // What is printed is the whole PDF: until it is there the print waits for it.
+        if (!ready_) {
+            printWanted_ = true;
+            showStatus();
+            return;
+        }
         QPrintDialog dialog(&printer_, this);
         dialog.setWindowTitle(QStringLiteral("چاپ"));
         if (dialog.exec() != QDialog::Accepted)
             return;
         // The preview's PDF serves when the paper and margins are the ones it was made for.
-        if (printer_.pageRanges().isEmpty() && printer_.pageLayout().isEquivalentTo(layout_) &&
-            document_.pageCount() > 0)
+        if (printer_.pageRanges().isEmpty() && printer_.pageLayout().isEquivalentTo(layout_))
             printPdf(pdfPath(), &printer_);
         else
             printPage(page_, &printer_);
     }
+
+    // About three pages of the template's text: enough to fill the view, quick to lay out.
+    static constexpr int openingCharacters = 6000;
+    // Some fifteen pages: shorter ones the engine prints whole in well under a second.
+    static constexpr int longArticle = 30000;
+    static constexpr int wholeLimitMs = 180000;
 
     viewer::PageBrowser& page_;
     QPrinter printer_;
     QPageLayout layout_;
     QTemporaryDir dir_;
     QPdfDocument document_;
+    QPdfDocument opening_;
+    bool wholeStarted_ = false;
+    bool ready_ = false;
+    bool printWanted_ = false;
     PdfPagesView* view_ = nullptr;
     QLabel* status_ = nullptr;
     std::exception_ptr failure_;

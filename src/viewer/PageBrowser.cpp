@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QPrinter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -122,7 +123,8 @@ PageBrowser::PageBrowser(QWidget* parent) : QWidget(parent), view_(new PageView(
                 if (status == QWebEnginePage::NormalTerminationStatus || filePath_.isEmpty())
                     return;
                 ++rendererLosses_;
-                loaded_ = false; // operations wait for the template to come back
+                printing_.clear(); // their answers went with the renderer
+                loaded_ = false;   // operations wait for the template to come back
                 QTimer::singleShot(0, this, [this] { Navigate(filePath_); });
             });
 }
@@ -364,12 +366,16 @@ std::optional<int> PageBrowser::selectNextMatch(const QString& selector, bool ba
 void PageBrowser::printTo(QPrinter* printer)
 {
     waitForLoad();
+    waitForPrints();
     Answer answer;
     const int losses = rendererLosses_;
     QMetaObject::Connection finished;
     if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
         finished = connect(view_->page(), &QWebEnginePage::pdfPrintingFinished, this,
-                           [&answer](const QString&, bool ok) { answer.finish(ok); });
+                           [&answer, path = printer->outputFileName()](const QString& p, bool ok) {
+                               if (p == path)
+                                   answer.finish(ok);
+                           });
         view_->page()->printToPdf(printer->outputFileName(), printer->pageLayout(),
                                   printer->pageRanges());
     } else {
@@ -387,6 +393,92 @@ void PageBrowser::printTo(QPrinter* printer)
                             .arg(seconds(std::max(timeoutMs_, printLimitMs))));
     if (!answer.ok)
         throw PageError(QStringLiteral("The page could not be printed."));
+}
+
+void PageBrowser::waitForPrints()
+{
+    const int limit = std::max(timeoutMs_, printLimitMs);
+    const QDeadlineTimer deadline(limit);
+    while (!printing_.isEmpty()) {
+        if (deadline.hasExpired())
+            throw PageError(QStringLiteral("An earlier print of the page did not finish within "
+                                           "%1 s.")
+                                .arg(seconds(limit)));
+        Answer answer;
+        const auto c = connect(view_->page(), &QWebEnginePage::pdfPrintingFinished, this,
+                               [&answer] { answer.finish(true); });
+        waitFor(answer, view_->page(), std::max<int>(1, deadline.remainingTime()), rendererLosses_,
+                rendererLosses_);
+        disconnect(c);
+    }
+}
+
+void PageBrowser::startPdf(const QString& path, const QPageLayout& layout, QObject* context,
+                           std::function<void(bool)> done)
+{
+    waitForLoad();
+    waitForPrints();
+    printing_ << path;
+    auto finished = std::make_shared<QMetaObject::Connection>();
+    *finished = connect(view_->page(), &QWebEnginePage::pdfPrintingFinished, this,
+                        [this, finished, path, context = QPointer<QObject>(context),
+                         done = std::move(done)](const QString& p, bool ok) {
+                            if (p != path)
+                                return;
+                            disconnect(*finished);
+                            printing_.removeOne(path);
+                            if (context)
+                                done(ok);
+                        });
+    view_->page()->printToPdf(path, layout);
+}
+
+bool PageBrowser::startOpeningPdf(const QString& path, const QPageLayout& layout, int characters,
+                                  int longerThan, QObject* context, std::function<void(bool)> done)
+{
+    // The whole document is copied but the article's text, which ends at the first node past
+    // the budget (an element counts as a short line); a range removes the rest, so every
+    // element left is whole.
+    static const QString script = QStringLiteral(
+        "(function(p){var c=document.documentElement.cloneNode(true),m=c.querySelector('#Matn');"
+        "if(!m)return{cut:false};var w=document.createTreeWalker(m,NodeFilter.SHOW_ALL),"
+        "left=p.n,n,cut=null;while((n=w.nextNode())){left-=n.nodeType===3?n.data.length:40;"
+        "if(left<0&&!cut)cut=n;if(left<p.n-p.min)break;}if(!n)return{cut:false};"
+        "n=cut;var r=document.createRange();"
+        "r.setStartBefore(n);r.setEndAfter(m.lastChild);r.deleteContents();"
+        "return{cut:true,markup:c.innerHTML};})(%1)");
+    const QVariantMap answer =
+        run(script.arg(jsonLiteral({{"n", characters}, {"min", std::max(characters, longerThan)}})))
+            .toMap();
+    if (!answer.value(QStringLiteral("cut")).toBool())
+        return false;
+    // A page of the same profile and policy, never shown; it goes once its PDF is written,
+    // or after the print limit when its renderer never answers.
+    auto* copy = new Page(view_->page()->profile(), this);
+    copy->setTemplateUrl(view_->policyPage()->templateUrl());
+    QTimer::singleShot(std::max(timeoutMs_, printLimitMs), copy, &QObject::deleteLater);
+    auto finish = [copy, context = QPointer<QObject>(context), done = std::move(done)](bool ok) {
+        copy->deleteLater();
+        if (context)
+            done(ok);
+    };
+    connect(copy, &QWebEnginePage::pdfPrintingFinished, copy,
+            [finish](const QString&, bool ok) { finish(ok); });
+    connect(copy, &QWebEnginePage::loadFinished, copy,
+            [copy, finish, path, layout,
+             markup = answer.value(QStringLiteral("markup")).toString()](bool ok) {
+                if (!ok) {
+                    finish(false);
+                    return;
+                }
+                copy->runJavaScript(
+                    QStringLiteral("document.documentElement.innerHTML=%1.m;")
+                        .arg(jsonLiteral({{"m", markup}})),
+                    QWebEngineScript::ApplicationWorld,
+                    [copy, path, layout](const QVariant&) { copy->printToPdf(path, layout); });
+            });
+    copy->load(copy->templateUrl());
+    return true;
 }
 
 void PageBrowser::focusPage()

@@ -5,9 +5,11 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QWebEngineView;
+class QPageLayout;
 class QPrinter;
 
 namespace viewer {
@@ -80,6 +82,20 @@ public:
     // pages drawn.
     void printTo(QPrinter* printer);
 
+    // Starts writing the page as it looks now to a PDF file laid out for `layout`, and returns
+    // at once; `done(ok)` runs on this thread when the file is written or failed, unless
+    // `context` is gone by then. The engine cannot stop a print once started.
+    void startPdf(const QString& path, const QPageLayout& layout, QObject* context,
+                  std::function<void(bool)> done);
+    // Starts writing a PDF of the page's opening only (the article's text cut after about
+    // `characters`, between nodes, never inside a tag), printed from a hidden copy of the page
+    // with the same template and styles, so that its first pages come out as the whole page's
+    // do but in a fraction of the time. An element counts as a short line of text. Returns
+    // false (and starts nothing) when the article is no longer than `longerThan`; otherwise
+    // as startPdf.
+    bool startOpeningPdf(const QString& path, const QPageLayout& layout, int characters,
+                         int longerThan, QObject* context, std::function<void(bool)> done);
+
     // Raises PageError ("Cannot focus a disabled or invisible window") when hidden or
     // disabled, unless the page holds the focus already.
     void focusPage();
@@ -107,6 +123,8 @@ private:
     // a script error raises PageError.
     QVariantMap onSelector(const QString& script, const QString& selector, QJsonObject args = {});
     void waitForLoad();
+    // Waits (as a DOM call, up to the print limit) for the prints still running on the page.
+    void waitForPrints();
 
     // What setInnerHtml last wrote into each element, with the serial the page keeps for it.
     struct Written
@@ -121,6 +139,8 @@ private:
     QString loadError_;
     int timeoutMs_ = 10000;
     int rendererLosses_ = 0;
+    // PDF files the page's engine is writing; it takes one print at a time.
+    QStringList printing_;
     bool loaded_ = false;
     bool loadOk_ = false;
 };

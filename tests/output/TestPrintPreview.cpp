@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfSelection>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -71,13 +73,17 @@ private:
 class PrintDialogAnswer final
 {
 public:
-    explicit PrintDialogAnswer(QString pdf) : pdf_(std::move(pdf))
+    // `seen` runs as the dialog shows, before it is answered.
+    explicit PrintDialogAnswer(QString pdf, std::function<void()> seen = {})
+        : pdf_(std::move(pdf)), seen_(std::move(seen))
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (auto* dialog = qobject_cast<QPrintDialog*>(top);
                     dialog && dialog->isVisible()) {
                     timer_.stop();
+                    if (seen_)
+                        seen_();
                     dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
                     dialog->printer()->setOutputFileName(pdf_);
                     // done() keeps the printer as set here; accept() would read it back from
@@ -92,6 +98,7 @@ public:
 
 private:
     QString pdf_;
+    std::function<void()> seen_;
     QTimer timer_;
 };
 
@@ -219,6 +226,76 @@ private Q_SLOTS:
             }
         }
         QVERIFY(markPixels(pdf, dir.path()) > 20);
+    }
+
+    // A long article: its opening is shown before the whole PDF is there, with a note for the
+    // pages to come; the whole then takes its place with the same first pages, the place in
+    // view kept; a print asked for meanwhile waits for the whole and prints all of it.
+    void longArticleShowsItsOpeningFirst()
+    {
+        const auto once = page_->innerHtml(QStringLiteral("Matn"));
+        QVERIFY(once);
+        QString body;
+        for (int i = 0; i < 30; ++i)
+            body += *once + QStringLiteral("<br>");
+        QVERIFY(page_->setInnerHtml(QStringLiteral("Matn"), body));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+
+        QPointer<QDialog> preview;
+        QPointer<output::PdfPagesView> view;
+        bool preparingAtFirst = false;
+        int openingPages = 0;
+        QString openingText;
+        int pagesAtPrint = 0, placeAtPrint = -1;
+        bool preparingAtPrint = true;
+        PrintDialogAnswer answer(pdf, [&] {
+            if (!view)
+                return;
+            preparingAtPrint = view->showsPreparing();
+            pagesAtPrint = view->document()->pageCount();
+            placeAtPrint = view->currentPage();
+            QMetaObject::invokeMethod(preview, &QDialog::accept, Qt::QueuedConnection);
+        });
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QDialog*>(top);
+                if (!dialog || !dialog->isVisible() ||
+                    dialog->objectName() != QStringLiteral("PrintPreview"))
+                    continue;
+                auto* pages = dialog->findChild<output::PdfPagesView*>();
+                if (!pages || pages->pagesDrawn() == 0)
+                    continue;
+                poll.stop();
+                preview = dialog;
+                view = pages;
+                preparingAtFirst = pages->showsPreparing();
+                openingPages = pages->shownPages();
+                openingText = pages->document()->getAllText(0).text();
+                pages->scrollToPage(1);
+                dialog->findChild<QPushButton*>(QStringLiteral("PrintButton"))->click();
+            }
+        });
+        poll.start(20);
+        QTimer::singleShot(240000, [&] {
+            if (preview)
+                preview->reject();
+        });
+        output::showPrintPreview(*page_, nullptr);
+        QVERIFY(page_->setInnerHtml(QStringLiteral("Matn"), *once));
+
+        QVERIFY(preparingAtFirst);
+        QVERIFY(answer.answered);
+        QVERIFY(!preparingAtPrint);
+        QVERIFY2(openingPages >= 1 && openingPages < pagesAtPrint / 4,
+                 qPrintable(QStringLiteral("%1 of %2").arg(openingPages).arg(pagesAtPrint)));
+        QCOMPARE(placeAtPrint, 1);
+        QCOMPARE(pageCount(pdf), pagesAtPrint);
+        QPdfDocument whole;
+        QCOMPARE(whole.load(pdf), QPdfDocument::Error::None);
+        QVERIFY(!openingText.isEmpty());
+        QCOMPARE(whole.getAllText(0).text(), openingText);
     }
 
     // Printed without the preview, with another paper and a page range, and without marks:
