@@ -92,6 +92,16 @@ public:
                 [this] { view_->setZoom(view_->zoom() / 1.25); });
         connect(fit, &QPushButton::clicked, this, [this] { view_->setZoom(1); });
         connect(view_, &PdfPagesView::currentPageChanged, this, [this] { showStatus(); });
+        // The engine gives no progress; the wait is bounded.
+        QTimer::singleShot(wholeLimitMs, this, [this] {
+            guarded([this] {
+                if (!ready_)
+                    throw viewer::PageError(
+                        QStringLiteral("The page could not be printed: it took longer than "
+                                       "%1 s.")
+                            .arg(wholeLimitMs / 1000));
+            });
+        });
         // Made once the window shows, so that the reader sees it being prepared.
         QTimer::singleShot(0, this, [this] { guarded([this] { makePreview(); }); });
     }
@@ -123,6 +133,12 @@ private:
     // that one then takes the opening's place, keeping the place in view and the zoom.
     void makePreview()
     {
+        // The engine makes one PDF at a time: one still being made for a preview closed early
+        // goes first (the limit below holds).
+        if (page_.isPrinting()) {
+            QTimer::singleShot(200, this, [this] { guarded([this] { makePreview(); }); });
+            return;
+        }
         layout_ = printer_.pageLayout();
         if (page_.startOpeningPdf(checked(dir_).filePath(QStringLiteral("opening.pdf")), layout_,
                                   openingCharacters, longArticle, this,
@@ -151,16 +167,6 @@ private:
         wholeStarted_ = true;
         page_.startPdf(pdfPath(), layout_, this,
                        [this](bool ok) { guarded([this, ok] { showWhole(ok); }); });
-        // The engine gives no progress; the wait is bounded.
-        QTimer::singleShot(wholeLimitMs, this, [this] {
-            guarded([this] {
-                if (!ready_)
-                    throw viewer::PageError(
-                        QStringLiteral("The page could not be printed: it took longer than "
-                                       "%1 s.")
-                            .arg(wholeLimitMs / 1000));
-            });
-        });
     }
 
     void showWhole(bool ok)
@@ -213,8 +219,8 @@ private:
             printPage(page_, &printer_);
     }
 
-    // About three pages of the template's text: enough to fill the view, quick to lay out.
-    static constexpr int openingCharacters = 6000;
+    // About four pages of the template's text: enough to fill the view, quick to lay out.
+    static constexpr int openingCharacters = 9000;
     // Some fifteen pages: shorter ones the engine prints whole in well under a second.
     static constexpr int longArticle = 30000;
     static constexpr int wholeLimitMs = 180000;

@@ -87,6 +87,8 @@ public:
     // `context` is gone by then. The engine cannot stop a print once started.
     void startPdf(const QString& path, const QPageLayout& layout, QObject* context,
                   std::function<void(bool)> done);
+    // True while a PDF started by startPdf is being written.
+    bool isPrinting() const { return !printing_.isEmpty(); }
     // Starts writing a PDF of the page's opening only (the article's text cut after about
     // `characters`, between nodes, never inside a tag), printed from a hidden copy of the page
     // with the same template and styles, so that its first pages come out as the whole page's
