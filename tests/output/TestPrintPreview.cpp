@@ -162,6 +162,16 @@ class TestPrintPreview final : public QObject
     QStringList lines_;
     std::unique_ptr<viewer::PageBrowser> page_;
 
+    // Makes the article some ninety pages long; answers its markup as it was, empty on failure.
+    QString lengthenArticle()
+    {
+        const auto once = page_->innerHtml(QStringLiteral("Matn"));
+        QString body;
+        for (int i = 0; once && i < 30; ++i)
+            body += *once + QStringLiteral("<br>");
+        return once && page_->setInnerHtml(QStringLiteral("Matn"), body) ? *once : QString();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -233,12 +243,8 @@ private Q_SLOTS:
     // view kept; a print asked for meanwhile waits for the whole and prints all of it.
     void longArticleShowsItsOpeningFirst()
     {
-        const auto once = page_->innerHtml(QStringLiteral("Matn"));
-        QVERIFY(once);
-        QString body;
-        for (int i = 0; i < 30; ++i)
-            body += *once + QStringLiteral("<br>");
-        QVERIFY(page_->setInnerHtml(QStringLiteral("Matn"), body));
+        const QString once = lengthenArticle();
+        QVERIFY(!once.isEmpty());
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
 
@@ -283,7 +289,7 @@ private Q_SLOTS:
                 preview->reject();
         });
         output::showPrintPreview(*page_, nullptr);
-        QVERIFY(page_->setInnerHtml(QStringLiteral("Matn"), *once));
+        QVERIFY(page_->setInnerHtml(QStringLiteral("Matn"), once));
 
         QVERIFY(preparingAtFirst);
         QVERIFY(answer.answered);
@@ -296,6 +302,46 @@ private Q_SLOTS:
         QCOMPARE(whole.load(pdf), QPdfDocument::Error::None);
         QVERIFY(!openingText.isEmpty());
         QCOMPARE(whole.getAllText(0).text(), openingText);
+    }
+
+    // A preview closed while its whole PDF is still being made, and opened again at once: the
+    // engine finishes the first PDF, and the second preview still gets its own whole one.
+    void previewClosedEarlyOpensAgain()
+    {
+        const QString once = lengthenArticle();
+        QVERIFY(!once.isEmpty());
+        bool closedPreparing = false;
+        PreviewWatcher early(
+            [&](QDialog&, output::PdfPagesView& view) { closedPreparing = view.showsPreparing(); });
+        output::showPrintPreview(*page_, nullptr);
+        QVERIFY(early.checked());
+        QVERIFY(closedPreparing);
+
+        int pages = 0;
+        QTimer poll;
+        QPointer<QDialog> shown;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QDialog*>(top);
+                auto* view = dialog ? dialog->findChild<output::PdfPagesView*>() : nullptr;
+                if (!view || !dialog->isVisible())
+                    continue;
+                shown = dialog;
+                if (view->pagesDrawn() > 0 && !view->showsPreparing()) {
+                    poll.stop();
+                    pages = view->document()->pageCount();
+                    dialog->accept();
+                }
+            }
+        });
+        poll.start(50);
+        QTimer::singleShot(240000, [&] {
+            if (shown)
+                shown->reject();
+        });
+        output::showPrintPreview(*page_, nullptr);
+        QVERIFY(page_->setInnerHtml(QStringLiteral("Matn"), once));
+        QVERIFY2(pages > 30, qPrintable(QString::number(pages)));
     }
 
     // Printed without the preview, with another paper and a page range, and without marks:
