@@ -10,7 +10,6 @@ pkgs=(
   libqt6svg6-dev qt6-image-formats-plugins libqt6opengl6-dev
   mdbtools mdbtools-dev libglib2.0-dev
   libsqlite3-dev sqlite3
-  libbenchmark-dev
   libreoffice-dev libreoffice-writer libreoffice-core
   libx11-dev libxkbfile-dev
   xvfb xauth imagemagick x11-utils x11-xkb-utils openbox

@@ -37,14 +37,24 @@ constexpr uint8_t MemoChain = 0x00;
 
 const TableLayout& archiveTable()
 {
-    static const TableLayout layout(
-        {{QStringLiteral("Id"), ColumnType::Int, 2},
-         {QStringLiteral("No1"), ColumnType::Int, 2},
-         {QStringLiteral("Authr"), ColumnType::Text, 2 * AuthrWidth},
-         {QStringLiteral("Titr_Asli"), ColumnType::Text, 2 * TitrAsliWidth},
-         {QStringLiteral("Matn"), ColumnType::Memo, 0},
-         {QStringLiteral("Page"), ColumnType::Text, 2 * PageWidth},
-         {QStringLiteral("Season"), ColumnType::Text, 2 * SeasonWidth}});
+    static const TableLayout layout([] {
+        std::vector<Column> columns;
+        for (const archive::KavreshColumn& c : archive::kavreshColumns) {
+            const QString name = QString::fromLatin1(c.name.data(), c.name.size());
+            switch (c.kind) {
+            case archive::KavreshColumn::Kind::Integer:
+                columns.push_back({name, ColumnType::Int, 2});
+                break;
+            case archive::KavreshColumn::Kind::Text:
+                columns.push_back({name, ColumnType::Text, uint16_t(2 * c.width)});
+                break;
+            case archive::KavreshColumn::Kind::Memo:
+                columns.push_back({name, ColumnType::Memo, 0});
+                break;
+            }
+        }
+        return columns;
+    }());
     return layout;
 }
 

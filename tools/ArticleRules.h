@@ -3,14 +3,15 @@
 // What the archive table accepts: the checks shared by the source reader and the writer.
 
 #include "ArchiveWriter.h"
+#include "archive/KavreshColumns.h"
 
 namespace tools {
 
 // Widths of the table's text columns, in UTF-16 code units.
-inline constexpr int AuthrWidth = 50;
-inline constexpr int TitrAsliWidth = 100;
-inline constexpr int PageWidth = 50;
-inline constexpr int SeasonWidth = 100;
+inline constexpr int AuthrWidth = archive::kavreshColumnWidth("Authr");
+inline constexpr int TitrAsliWidth = archive::kavreshColumnWidth("Titr_Asli");
+inline constexpr int PageWidth = archive::kavreshColumnWidth("Page");
+inline constexpr int SeasonWidth = archive::kavreshColumnWidth("Season");
 // A memo's length is stored in 24 bits of bytes.
 inline constexpr int MatnMaxUnits = 0xFFFFFF / 2;
 

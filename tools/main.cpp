@@ -1,6 +1,7 @@
 // kavresh-build-archive: writes the archive file from article sources.
 
 #include "ArchiveWriter.h"
+#include "archive/CommandLine.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -10,16 +11,12 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("kavresh-build-archive"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(KAVRESH_VERSION));
-
     QCommandLineParser parser;
-    parser.setApplicationDescription(
+    archive::describeProgram(
+        parser, QStringLiteral("kavresh-build-archive"),
         QStringLiteral("Writes the archive (a Jet 4 .mdb file with the table Kavresh) from article "
                        "source files. Folders are searched for *.txt files. Nothing is written "
                        "when any source is refused."));
-    parser.addHelpOption();
-    parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("output"),
                                  QStringLiteral("The .mdb file to write."));
     parser.addPositionalArgument(QStringLiteral("sources"),

@@ -1,7 +1,7 @@
 // The print preview of a long article (about 500 pages at the template's paper): the time
-// from the command to the first page drawn and to all pages ready, and the memory the program holds on top of what
-// it held before, while paging through every page. Memory is counted for this process and
-// for all of it, the page's web engine processes included.
+// from the command to the first page drawn and to all pages ready, and the memory the program holds
+// on top of what it held before, while paging through every page. Memory is counted for this
+// process and for all of it, the page's web engine processes included.
 //
 //   kavresh-preview-bench [copies of the article = 180]
 #include "output/PdfPagesView.h"
@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPdfDocument>
 #include <QSysInfo>
@@ -96,8 +97,12 @@ int main(int argc, char** argv)
     page.setInnerText(QStringLiteral("Autor"), lines.at(1));
     page.setInnerHtml(QStringLiteral("Matn"), body);
     page.innerText(QStringLiteral("Title")); // the new text laid out
-    QThread::msleep(500);
-    QApplication::processEvents();
+    {
+        // The page's own work after the text is set (painting it) is not the preview's.
+        QEventLoop settle;
+        QTimer::singleShot(500, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
     const auto before = memoryKb();
 
     std::printf("machine: %d cores, %s; load when started: %s\n", QThread::idealThreadCount(),

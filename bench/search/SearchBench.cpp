@@ -12,6 +12,7 @@
 
 #include "LargeArchive.h"
 #include "archive/Connection.h"
+#include "archive/ConnectionString.h"
 #include "archive/DataSet.h"
 #include "search/FindText.h"
 #include "search/HighlightSearchClause.h"
@@ -114,8 +115,7 @@ void benchSearch(const QString& file)
 {
     archive::Connection connection;
     connection.setHelperPath(QStringLiteral(KAVRESH_JET_READER));
-    connection.SetConnectionString(
-        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(file));
+    connection.SetConnectionString(archive::jetConnectionString(file));
     const auto connectStart = Clock::now();
     connection.SetConnected(true);
     std::printf("connect:              %8.0f ms (once)\n",

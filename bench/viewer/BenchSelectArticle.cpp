@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QSysInfo>
 #include <QThread>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -140,8 +141,10 @@ int main(int argc, char** argv)
         held.push_back(clock.nsecsElapsed() / 1e6);
         layOut(browser.view()->page());
         laidOut.push_back(clock.nsecsElapsed() / 1e6);
-        QThread::msleep(50); // let the page paint between selections, as a reader's would
-        QCoreApplication::processEvents();
+        // Let the page paint between selections, as a reader's would.
+        QEventLoop pause;
+        QTimer::singleShot(50, &pause, &QEventLoop::quit);
+        pause.exec();
     }
 
     std::printf("machine: %s, %d cores, %s, Qt %s, platform %s\n", qPrintable(cpuName()),

@@ -3,6 +3,7 @@
 #include "app/Accessibility.h"
 #include "app/LogoForm.h"
 #include "app/PictureLink.h"
+#include "guard/Handler.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -54,8 +55,8 @@ TAboutForm::TAboutForm(QWidget* parent)
     Image2->setScaledContents(true);
     nameControl(Image2, QStringLiteral("پایگاه اینترنتی انتشارات کاورش"),
                 QString::fromLatin1(PublisherSite));
-    connect(Image1, &PictureLink::activated, this, [this] { Image1Click(); });
-    connect(Image2, &PictureLink::activated, this, [this] { Image2Click(); });
+    guard::connectHandler(Image1, &PictureLink::activated, this, &TAboutForm::Image1Click);
+    guard::connectHandler(Image2, &PictureLink::activated, this, &TAboutForm::Image2Click);
     setTabOrder(Image2, Image1); // right to left
 
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -64,10 +65,11 @@ TAboutForm::TAboutForm(QWidget* parent)
     QFont memoFont = font();
     memoFont.setPixelSize(12);
     Memo1->setFont(memoFont);
-    Memo1->setText(QStringLiteral("مجله کاورش\n"
-                                  "انتشارات کاورش\n"
-                                  "تولید: ۱۴۰۵\n"
-                                  "همه‌ی حقوق برای انتشارات کاورش محفوظ است."));
+    Memo1->setText(QStringLiteral(
+        "مجله کاورش\n"
+        "انتشارات کاورش\n"
+        "تولید: ۱۴۰۵\n"
+        "همه‌ی حقوق برای انتشارات کاورش محفوظ است."));
 
     for (QWidget* w : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Image1),
                        static_cast<QWidget*>(Image2), static_cast<QWidget*>(Memo1)})

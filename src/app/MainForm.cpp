@@ -1,6 +1,5 @@
 #include "app/MainForm.h"
 
-#include "app/Application.h"
 #include "app/BrowserMouseHook.h"
 #include "app/KeyboardLayout.h"
 #include "app/LogoForm.h"
@@ -8,7 +7,10 @@
 #include "app/Ribbon.h"
 #include "app/Skins.h"
 #include "archive/ArchiveLoader.h"
+#include "archive/ConnectionString.h"
 #include "archive/KavreshTable.h"
+#include "errors/Error.h"
+#include "guard/Handler.h"
 #include "output/WordProcessor.h"
 #include "viewer/ArticleMarkup.h"
 #include "viewer/ChangeHtmlElement.h"
@@ -57,8 +59,8 @@ public:
         auto* node = new QTreeWidgetItem(issue, {text});
         // Titles and authors are the archive's text: escaped, so that the tooltip never
         // renders markup they hold.
-        node->setToolTip(0, QStringLiteral("<p style=\"white-space:pre\">") +
-                                  text.toHtmlEscaped() + QStringLiteral("</p>"));
+        node->setToolTip(0, QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() +
+                                QStringLiteral("</p>"));
         node->setIcon(0, icons_.value(ArticleNode));
         node->setData(0, KeyRole, id);
         node->setData(0, KindRole, ArticleNode);
@@ -99,7 +101,7 @@ TMainForm::TMainForm(QString programFolder, QWidget* parent)
     // Only the selection display enables these, while an article node is selected; a start that
     // fails before it runs leaves them disabled.
     setArticleGroupsEnabled(false);
-    runHandler([this] { FormCreate(); });
+    guard::runHandler([this] { FormCreate(); });
 }
 
 TMainForm::~TMainForm()
@@ -114,8 +116,7 @@ void TMainForm::FormCreate()
 {
     MirrorControl(JvTreeView1, true);
     ADOConnection1.SetConnectionString(
-        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + programFolder_ +
-        QStringLiteral("DB/Kavresh.mdb;Persist Security Info=False;"));
+        archive::jetConnectionString(programFolder_ + QStringLiteral("DB/Kavresh.mdb")));
     {
         // Reading a large archive takes a while before any window is up: the splash says so,
         // and closing it ends the start.
@@ -153,7 +154,7 @@ void TMainForm::setVisible(bool visible)
 void TMainForm::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous())
-        runHandler([this] { FormShow(); });
+        guard::runHandler([this] { FormShow(); });
     QMainWindow::showEvent(event);
 }
 
@@ -184,7 +185,7 @@ void TMainForm::FormShow()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    runHandler([this] { FormClose(); });
+    guard::runHandler([this] { FormClose(); });
     QMainWindow::closeEvent(event);
 }
 
@@ -357,9 +358,8 @@ void TMainForm::showCover(int issue)
     QImageReader reader(path);
     const QImage cover = reader.read();
     if (cover.isNull())
-        throw std::runtime_error(QStringLiteral("Cannot open the cover picture \"%1\": %2")
-                                     .arg(QDir::toNativeSeparators(path), reader.errorString())
-                                     .toStdString());
+        throw errors::Error(QStringLiteral("Cannot open the cover picture \"%1\": %2")
+                                .arg(QDir::toNativeSeparators(path), reader.errorString()));
     Image_Magazine->setPixmap(QPixmap::fromImage(cover));
 }
 

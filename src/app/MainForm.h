@@ -24,6 +24,9 @@ class PageBrowser;
 namespace output {
 class WordProcessor;
 }
+namespace search {
+class TSearchListForm;
+}
 
 namespace app {
 
@@ -33,6 +36,7 @@ class LogoForm;
 class Ribbon;
 class RibbonGroup;
 class Skins;
+class TAboutForm;
 
 // The main window: ribbon, catalogue tree, and the reading area with cover, details strip
 // and page. Handlers keep the design's names; each reads widgets, calls the subsystem code
@@ -61,8 +65,8 @@ public:
     void focusPage();
 
     void setWordProcessor(std::unique_ptr<output::WordProcessor> wordProcessor);
-    void setSearchDialog(QWidget* dialog) { SearchListForm = dialog; }
-    void setAboutDialog(QWidget* dialog) { AboutForm = dialog; }
+    void setSearchDialog(search::TSearchListForm* dialog) { SearchListForm = dialog; }
+    void setAboutDialog(TAboutForm* dialog) { AboutForm = dialog; }
 
     const QString& currentMatnHtml() const { return CurrentMatnHtml; }
 
@@ -75,8 +79,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend class MainFormTest;
-
     // Creation, first show, close, destruction.
     void FormCreate();
     void FormShow();
@@ -188,8 +190,8 @@ private:
     std::unique_ptr<output::WordProcessor> WordApplication1;
     std::unique_ptr<KeyboardLayoutSwitcher> keyboardLayout_;
     std::unique_ptr<Skins> skins_;
-    QWidget* SearchListForm = nullptr;
-    QWidget* AboutForm = nullptr;
+    search::TSearchListForm* SearchListForm = nullptr;
+    TAboutForm* AboutForm = nullptr;
 };
 
 } // namespace app

@@ -1,16 +1,18 @@
 // The ribbon's commands: reading font, find in article, print and export, advanced search,
 // window toggle, skins, about box.
-#include "app/Application.h"
+#include "app/AboutForm.h"
 #include "app/LogoForm.h"
 #include "app/MainForm.h"
-#include "app/MessageBox.h"
 #include "app/Ribbon.h"
 #include "app/Skins.h"
+#include "guard/Handler.h"
+#include "guard/MessageBox.h"
 #include "output/PrintPreview.h"
 #include "output/WordExport.h"
 #include "output/WordProcessor.h"
 #include "search/FindText.h"
 #include "search/HighlightSearchClause.h"
+#include "search/SearchListForm.h"
 #include "viewer/PageBrowser.h"
 
 #include <QComboBox>
@@ -54,7 +56,7 @@ void TMainForm::AdvGlowButton_Search2Click()
     AdvGlowButton_Search1Click();
     const QString term = search::FoldYeh(AdvEdit_SearchCurrentText->text());
     const int count = search::HighligthSearchClause(*WebBrowser1, term);
-    MessageBox::information(search::findResultMessage(count));
+    guard::MessageBox::information(search::findResultMessage(count));
 }
 
 void TMainForm::setFindText(const QString& text)
@@ -65,7 +67,7 @@ void TMainForm::setFindText(const QString& text)
 void TMainForm::clickHighlightAll()
 {
     // A click runs the find whether the group is enabled or not.
-    runHandler([this] { AdvGlowButton_Search2Click(); });
+    guard::runHandler([this] { AdvGlowButton_Search2Click(); });
 }
 
 void TMainForm::focusPage()
@@ -101,9 +103,7 @@ void TMainForm::AdvGlowButton2Click()
 void TMainForm::AdvGlowButton3Click()
 {
     output::ExportInput input;
-    input.pageText = [this] {
-        return WebBrowser1->innerText(QStringLiteral("MainBody")).value_or(QString());
-    };
+    input.pageText = [this] { return output::mainBodyText(*WebBrowser1); };
     input.issueText = Edit_No1->text();
     input.titleText = Edit_Title->text();
     input.familyText =
@@ -119,14 +119,14 @@ void TMainForm::setWordProcessor(std::unique_ptr<output::WordProcessor> wordProc
 
 void TMainForm::AdvGlowButton4Click()
 {
-    if (auto* dialog = qobject_cast<QDialog*>(SearchListForm))
-        dialog->exec();
+    if (SearchListForm)
+        SearchListForm->exec();
 }
 
 void TMainForm::AdvGlowButton5Click()
 {
-    if (auto* dialog = qobject_cast<QDialog*>(AboutForm))
-        dialog->exec();
+    if (AboutForm)
+        AboutForm->exec();
 }
 
 // Window toggle between maximized and restored at the centre of the desktop.

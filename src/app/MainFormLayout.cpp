@@ -1,10 +1,10 @@
 // The main window's design: ribbon across the top, catalogue at the right, and the content
 // area with the cover, the details strip and the page.
 #include "app/Accessibility.h"
-#include "app/Application.h"
 #include "app/MainForm.h"
 #include "app/Ribbon.h"
 #include "app/Skins.h"
+#include "guard/Handler.h"
 #include "viewer/PageBrowser.h"
 
 #include <QComboBox>
@@ -171,13 +171,12 @@ void TMainForm::buildFontGroup()
     nameControl(agb_StrickOut, QStringLiteral("خط خورده"));
     for (QToolButton* b : {agb_Bold, agb_Italic, agb_Underline, agb_StrickOut}) {
         b->setCheckable(true);
-        connect(b, &QToolButton::clicked, this,
-                [this] { runHandler([this] { agb_StyleClick(); }); });
+        guard::connectHandler(b, &QToolButton::clicked, this, &TMainForm::agb_StyleClick);
     }
-    connect(JvFontComboBox1, &QComboBox::currentIndexChanged, this,
-            [this] { runHandler([this] { JvFontComboBox1Change(); }); });
-    connect(JvFSizeComboBox1, &QComboBox::editTextChanged, this,
-            [this] { runHandler([this] { JvFSizeComboBox1Change(); }); });
+    guard::connectHandler(JvFontComboBox1, &QComboBox::currentIndexChanged, this,
+                          &TMainForm::JvFontComboBox1Change);
+    guard::connectHandler(JvFSizeComboBox1, &QComboBox::editTextChanged, this,
+                          &TMainForm::JvFSizeComboBox1Change);
 }
 
 void TMainForm::buildFindGroup()
@@ -207,10 +206,10 @@ void TMainForm::buildFindGroup()
     setTabOrder(AdvEdit_SearchCurrentText, AdvGlowButton_Search1);
     setTabOrder(AdvGlowButton_Search1, AdvGlowButton_Search2);
 
-    connect(AdvGlowButton_Search1, &QToolButton::clicked, this,
-            [this] { runHandler([this] { AdvGlowButton_Search1Click(); }); });
-    connect(AdvGlowButton_Search2, &QToolButton::clicked, this,
-            [this] { runHandler([this] { AdvGlowButton_Search2Click(); }); });
+    guard::connectHandler(AdvGlowButton_Search1, &QToolButton::clicked, this,
+                          &TMainForm::AdvGlowButton_Search1Click);
+    guard::connectHandler(AdvGlowButton_Search2, &QToolButton::clicked, this,
+                          &TMainForm::AdvGlowButton_Search2Click);
     // Enter in the edit acts as the highlight button.
     connect(AdvEdit_SearchCurrentText, &QLineEdit::returnPressed, AdvGlowButton_Search2,
             &QToolButton::click);
@@ -222,10 +221,12 @@ void TMainForm::buildCommandGroups()
                                              QStringLiteral("جستجوی پیشرفته"), 472, 110);
     AdvGlowButton4 = pictureButton(AdvToolBar1, "AdvGlowButton4", art("advanced-search"),
                                    {3, 0, 103, 63}, {48, 48});
-    nameControl(AdvGlowButton4, AdvToolBar1->caption(),
-                QStringLiteral("جستجوی عنوان، متن و نویسنده در همه مجله‌ها"));
-    connect(AdvGlowButton4, &QToolButton::clicked, this,
-            [this] { runHandler([this] { AdvGlowButton4Click(); }); });
+    nameControl(
+        AdvGlowButton4, AdvToolBar1->caption(),
+        QStringLiteral(
+            "جستجوی عنوان، متن و نویسنده در همه مجله‌ها"));
+    guard::connectHandler(AdvGlowButton4, &QToolButton::clicked, this,
+                          &TMainForm::AdvGlowButton4Click);
 
     AdvToolBar_FView = AdvToolBarPager1->addGroup(QStringLiteral("AdvToolBar_FView"),
                                                   QStringLiteral("نمايش صفحه"), 681, 81);
@@ -233,8 +234,8 @@ void TMainForm::buildCommandGroups()
                                    {3, 0, 75, 63}, {40, 40});
     nameControl(AdvGlowButton1, AdvToolBar_FView->caption(),
                 QStringLiteral("بزرگ کردن پنجره یا بازگرداندن اندازه آن"));
-    connect(AdvGlowButton1, &QToolButton::clicked, this,
-            [this] { runHandler([this] { AdvGlowButton1Click(); }); });
+    guard::connectHandler(AdvGlowButton1, &QToolButton::clicked, this,
+                          &TMainForm::AdvGlowButton1Click);
 
     AdvToolBar_Appearance = AdvToolBarPager1->addGroup(QStringLiteral("AdvToolBar_Appearance"),
                                                        QStringLiteral("ظاهر منو"), 765, 157);
@@ -247,22 +248,19 @@ void TMainForm::buildCommandGroups()
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(13);
     ComboBox1->setFont(tahoma);
-    ComboBox1->addItems({QStringLiteral("Office 2010 Blue"), QStringLiteral("Office 2010 Silver"),
-                         QStringLiteral("Office 2010 Black"), QStringLiteral("Metro Light"),
-                         QStringLiteral("Metro Dark")});
+    ComboBox1->addItems(Skins::entries());
     ComboBox1->setCurrentIndex(0);
     ComboBox1->setGeometry(6, 32, 145, 24);
     labelControl(Label5, ComboBox1);
-    connect(ComboBox1, &QComboBox::activated, this,
-            [this] { runHandler([this] { ComboBox1Change(); }); });
+    guard::connectHandler(ComboBox1, &QComboBox::activated, this, &TMainForm::ComboBox1Change);
 
     AdvToolBar2 = AdvToolBarPager1->addGroup(QStringLiteral("AdvToolBar2"),
                                              QStringLiteral("درباره"), 925, 84);
     AdvGlowButton5 =
         pictureButton(AdvToolBar2, "AdvGlowButton5", art("about"), {4, 0, 75, 63}, {40, 40});
     nameControl(AdvGlowButton5, AdvToolBar2->caption());
-    connect(AdvGlowButton5, &QToolButton::clicked, this,
-            [this] { runHandler([this] { AdvGlowButton5Click(); }); });
+    guard::connectHandler(AdvGlowButton5, &QToolButton::clicked, this,
+                          &TMainForm::AdvGlowButton5Click);
 }
 
 void TMainForm::buildPrintGroup()
@@ -277,10 +275,10 @@ void TMainForm::buildPrintGroup()
     AdvGlowButton3->setToolTip(QStringLiteral("ارسال به ورد"));
     for (QToolButton* b : {AdvGlowButton2, AdvGlowButton3})
         nameControl(b, b->toolTip());
-    connect(AdvGlowButton2, &QToolButton::clicked, this,
-            [this] { runHandler([this] { AdvGlowButton2Click(); }); });
-    connect(AdvGlowButton3, &QToolButton::clicked, this,
-            [this] { runHandler([this] { AdvGlowButton3Click(); }); });
+    guard::connectHandler(AdvGlowButton2, &QToolButton::clicked, this,
+                          &TMainForm::AdvGlowButton2Click);
+    guard::connectHandler(AdvGlowButton3, &QToolButton::clicked, this,
+                          &TMainForm::AdvGlowButton3Click);
 }
 
 void TMainForm::buildCatalogueTree()
@@ -305,8 +303,8 @@ void TMainForm::buildCatalogueTree()
     JvTreeView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     JvTreeView1->resize(295, JvTreeView1->height());
     nameControl(JvTreeView1, QStringLiteral("فهرست مجله‌ها و مقاله‌ها"));
-    connect(JvTreeView1, &QTreeWidget::currentItemChanged, this,
-            [this] { runHandler([this] { JvTreeView1SelectionChange(); }); });
+    guard::connectHandler(JvTreeView1, &QTreeWidget::currentItemChanged, this,
+                          &TMainForm::JvTreeView1SelectionChange);
     // An issue node without a root decoration still opens with a double click or the keys.
 }
 
@@ -429,8 +427,8 @@ void TMainForm::buildKeyboard()
         setTabOrder(chain[i - 1], chain[i]);
 
     const auto shortcut = [this](const QKeySequence& keys, std::function<void()> handler) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this,
-                [handler = std::move(handler)] { runHandler(handler); });
+        guard::connectHandler(new QShortcut(keys, this), &QShortcut::activated, this,
+                              std::move(handler));
     };
     shortcut(QKeySequence::Find, [this] { focusFindEdit(); });
     shortcut(QKeySequence(Qt::Key_F3), [this] { moveToMark(false); });

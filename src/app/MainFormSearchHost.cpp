@@ -1,7 +1,7 @@
 #include "app/MainFormSearchHost.h"
 
 #include "app/MainForm.h"
-#include "app/MessageBox.h"
+#include "guard/MessageBox.h"
 #include "search/SearchListForm.h"
 
 namespace app {
@@ -45,7 +45,7 @@ void MainFormSearchHost::clickHighlightAll()
 
 void MainFormSearchHost::showMessage(const QString& text)
 {
-    MessageBox::information(text);
+    guard::MessageBox::information(text);
 }
 
 } // namespace app

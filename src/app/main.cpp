@@ -29,7 +29,6 @@ int main(int argc, char** argv)
     app::MainFormSearchHost searchHost(MainForm);
     search::TSearchListForm SearchListForm(MainForm.connection(), searchHost, &MainForm);
     searchHost.setDialogIcons(SearchListForm);
-    SearchListForm.setHandlerRunner(app::runHandler);
     app::TAboutForm AboutForm(&MainForm);
     MainForm.setSearchDialog(&SearchListForm);
     MainForm.setAboutDialog(&AboutForm);

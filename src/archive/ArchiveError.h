@@ -1,24 +1,14 @@
 #pragma once
 
-#include "ErrorText.h"
-
-#include <QString>
-#include <stdexcept>
+#include "errors/Error.h"
 
 namespace archive {
 
 // Raised by the data-access layer; the message is shown to the reader as it stands.
-class ArchiveError final : public std::runtime_error
+class ArchiveError final : public errors::Error
 {
 public:
-    explicit ArchiveError(const QString& message)
-        : std::runtime_error(whatText(message)), message_(message)
-    {
-    }
-    const QString& message() const noexcept { return message_; }
-
-private:
-    QString message_;
+    using Error::Error;
 };
 
 } // namespace archive

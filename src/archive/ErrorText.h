@@ -1,30 +1,10 @@
 #pragma once
 
-// Error messages are shown to the reader as they stand: they must arrive whole and stay short.
+// The message rules live in errors/; the data-access layer names them unqualified.
 
-#include <QString>
-#include <string>
+#include "errors/ErrorText.h"
 
 namespace archive {
-
-// The start of a text that a message quotes (a statement, a search term, a stored value): long
-// ones end in "…" after `limit` characters, so that a message stays readable whatever the
-// archive or the reader supplied.
-inline QString quotedStart(const QString& text, qsizetype limit = 200)
-{
-    if (text.size() <= limit)
-        return text;
-    const qsizetype cut = text[limit - 1].isHighSurrogate() ? limit - 1 : limit;
-    return text.left(cut) + QChar(0x2026);
-}
-
-// A message as std::exception::what() carries it: UTF-8 with every NUL written "\0", since
-// readers of the C string would otherwise lose all that follows (often the cause).
-inline std::string whatText(const QString& message)
-{
-    QString text = message;
-    text.replace(QChar(u'\0'), QStringLiteral("\\0"));
-    return text.toStdString();
-}
-
+using errors::quotedStart;
+using errors::whatText;
 } // namespace archive

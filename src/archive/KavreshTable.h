@@ -1,21 +1,29 @@
 #pragma once
 
 #include "DataSet.h"
+#include "KavreshColumns.h"
 
 namespace archive {
 
-// The seven columns of the archive table as the data sets over it declare them.
+// The archive table's columns as the data sets over it declare them.
 inline QList<FieldDef> kavreshFieldDefs()
 {
-    return {
-        {QStringLiteral("Id"), FieldType::SmallInt, 0},
-        {QStringLiteral("No1"), FieldType::SmallInt, 0},
-        {QStringLiteral("Authr"), FieldType::WideString, 50},
-        {QStringLiteral("Titr_Asli"), FieldType::WideString, 100},
-        {QStringLiteral("Matn"), FieldType::WideMemo, 0},
-        {QStringLiteral("Page"), FieldType::WideString, 50},
-        {QStringLiteral("Season"), FieldType::WideString, 100},
-    };
+    QList<FieldDef> defs;
+    for (const KavreshColumn& column : kavreshColumns) {
+        const QString name = QString::fromLatin1(column.name.data(), column.name.size());
+        switch (column.kind) {
+        case KavreshColumn::Kind::Integer:
+            defs.append({name, FieldType::SmallInt, 0});
+            break;
+        case KavreshColumn::Kind::Text:
+            defs.append({name, FieldType::WideString, column.width});
+            break;
+        case KavreshColumn::Kind::Memo:
+            defs.append({name, FieldType::WideMemo, 0});
+            break;
+        }
+    }
+    return defs;
 }
 
 } // namespace archive

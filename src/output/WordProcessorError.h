@@ -1,25 +1,14 @@
 #pragma once
 
-#include "archive/ErrorText.h"
-
-#include <QString>
-#include <stdexcept>
+#include "errors/Error.h"
 
 namespace output {
 
-// Raised when the word processor cannot be reached or refuses an operation; the message is
-// shown to the reader as it stands.
-class WordProcessorError final : public std::runtime_error
+// Raised when the word processor cannot be reached or refuses an operation.
+class WordProcessorError final : public errors::Error
 {
 public:
-    explicit WordProcessorError(const QString& message)
-        : std::runtime_error(archive::whatText(message)), message_(message)
-    {
-    }
-    const QString& message() const noexcept { return message_; }
-
-private:
-    QString message_;
+    using Error::Error;
 };
 
 } // namespace output

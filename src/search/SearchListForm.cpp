@@ -1,7 +1,9 @@
 #include "search/SearchListForm.h"
 
+#include "archive/Catalogue.h"
 #include "archive/DataSet.h"
 #include "archive/Field.h"
+#include "guard/Handler.h"
 #include "search/FindText.h"
 #include "search/SearchHost.h"
 #include "search/SearchResultModel.h"
@@ -182,7 +184,8 @@ void TSearchListForm::buildPanel1()
     Btn_Search = new QPushButton(QStringLiteral("جستجو   "), Panel1);
     Btn_Search->setObjectName(QStringLiteral("Btn_Search"));
     Btn_Search->setGeometry(92, 71, 117, 36);
-    connect(Btn_Search, &QPushButton::clicked, this, [this] { run(&TSearchListForm::Btn_SearchClick); });
+    guard::connectHandler(Btn_Search, &QPushButton::clicked, this,
+                          &TSearchListForm::Btn_SearchClick);
 
     Label1 = new QLabel(QStringLiteral("عبارت مورد جستجو:"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -273,12 +276,13 @@ void TSearchListForm::buildPanel3()
     Btn_View = new QPushButton(QStringLiteral("مشاهده  "), Panel3);
     Btn_View->setObjectName(QStringLiteral("Btn_View"));
     Btn_View->setGeometry(400, 5, 105, 36);
-    connect(Btn_View, &QPushButton::clicked, this, [this] { run(&TSearchListForm::Btn_ViewClick); });
+    guard::connectHandler(Btn_View, &QPushButton::clicked, this, &TSearchListForm::Btn_ViewClick);
 
     Btn_Cancel = new QPushButton(QStringLiteral("انصراف  "), Panel3);
     Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
     Btn_Cancel->setGeometry(208, 5, 107, 36);
-    connect(Btn_Cancel, &QPushButton::clicked, this, [this] { run(&TSearchListForm::Btn_CancelClick); });
+    guard::connectHandler(Btn_Cancel, &QPushButton::clicked, this,
+                          &TSearchListForm::Btn_CancelClick);
 }
 
 void TSearchListForm::setButtonIcons(const QIcon& search, const QIcon& view, const QIcon& cancel)
@@ -361,9 +365,9 @@ void TSearchListForm::Btn_ViewClick()
     if (!hits.Active() || hits.IsEmpty() || hits.RecNo() < 0)
         return;
     host_.setFindText(QString());
-    const QString pTitle = hits.FieldByName(QStringLiteral("Titr_asli")).AsString() +
-                           QStringLiteral(" - ") +
-                           hits.FieldByName(QStringLiteral("Authr")).AsString();
+    const QString pTitle =
+        archive::articleNodeText(hits.FieldByName(QStringLiteral("Titr_asli")).AsString(),
+                                 hits.FieldByName(QStringLiteral("Authr")).AsString());
     const archive::Field no1 = hits.FieldByName(QStringLiteral("No1"));
     const int No1 = no1.AsInteger();
     // Rows without an issue number are not in the catalogue: say so rather than leave the
@@ -375,14 +379,6 @@ void TSearchListForm::Btn_ViewClick()
     host_.focusPage();
     host_.setFindText(Edit_Search->text());
     host_.clickHighlightAll();
-}
-
-void TSearchListForm::run(void (TSearchListForm::*handler)())
-{
-    if (handlerRunner_)
-        handlerRunner_([this, handler] { (this->*handler)(); });
-    else
-        (this->*handler)();
 }
 
 void TSearchListForm::Btn_CancelClick()
@@ -439,15 +435,15 @@ void TSearchListForm::keyPressEvent(QKeyEvent* event)
 bool TSearchListForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Edit_Search && isEnter(event)) {
-        run(&TSearchListForm::Btn_SearchClick);
+        guard::runHandler([this] { Btn_SearchClick(); });
         return true;
     }
     if (watched == SMDBGrid1 && isEnter(event)) {
-        run(&TSearchListForm::Btn_ViewClick);
+        guard::runHandler([this] { Btn_ViewClick(); });
         return true;
     }
     if (watched == SMDBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        run(&TSearchListForm::Btn_ViewClick);
+        guard::runHandler([this] { Btn_ViewClick(); });
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QIcon>
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -33,12 +32,6 @@ public:
     TSearchListForm(archive::Connection& connection, SearchHost& host, QWidget* parent = nullptr);
     ~TSearchListForm() override;
 
-    // Runs each event handler of the dialog; the application passes its default error handler
-    // here, so an error ends the handler with a message instead of travelling through the
-    // toolkit. Without one, handlers run directly.
-    using HandlerRunner = std::function<bool(const std::function<void()>&)>;
-    void setHandlerRunner(HandlerRunner runner) { handlerRunner_ = std::move(runner); }
-
     // Pictures of the search, view and cancel buttons (24 × 24).
     void setButtonIcons(const QIcon& search, const QIcon& view, const QIcon& cancel);
 
@@ -63,13 +56,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void run(void (TSearchListForm::*handler)());
     void buildPanel1();
     void buildPanel3();
     void buildGrid();
 
     SearchHost& host_;
-    HandlerRunner handlerRunner_;
     bool snapBackPending_ = false; // a resize back to the laid-out size was asked for
     std::unique_ptr<archive::DataSet> ADODataSet_Search;
     SearchResultModel* DataSource_Search = nullptr;

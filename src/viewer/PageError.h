@@ -1,24 +1,14 @@
 #pragma once
 
-#include "archive/ErrorText.h"
-
-#include <QString>
-#include <stdexcept>
+#include "errors/Error.h"
 
 namespace viewer {
 
 // Raised when the page cannot carry out an operation; the message is shown as it stands.
-class PageError final : public std::runtime_error
+class PageError final : public errors::Error
 {
 public:
-    explicit PageError(const QString& message)
-        : std::runtime_error(archive::whatText(message)), message_(message)
-    {
-    }
-    const QString& message() const noexcept { return message_; }
-
-private:
-    QString message_;
+    using Error::Error;
 };
 
 } // namespace viewer

@@ -1,6 +1,6 @@
 #include "viewer/StrToInt.h"
 
-#include "archive/ErrorText.h"
+#include "errors/ErrorText.h"
 #include "viewer/ConvertError.h"
 
 #include <cstdint>
@@ -12,7 +12,7 @@ int StrToInt(const QString& text)
 {
     const auto fail = [&text]() {
         return ConvertError(
-            QStringLiteral("''%1'' is not a valid integer value").arg(archive::quotedStart(text)));
+            QStringLiteral("''%1'' is not a valid integer value").arg(errors::quotedStart(text)));
     };
     qsizetype i = 0;
     while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))

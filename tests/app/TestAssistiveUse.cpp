@@ -1,14 +1,16 @@
 // What a reader who does not use the mouse, or who cannot see the screen, needs of the main
 // window, the search dialog and the about box: names and roles for assistive technology,
 // actions over the accessibility bus that return at once, and the keyboard.
+#include "ArticleRows.h"
 #include "ProgramFolder.h"
+#include "UrlCollector.h"
 #include "app/AboutForm.h"
 #include "app/Application.h"
 #include "app/Fonts.h"
 #include "app/MainForm.h"
 #include "app/MainFormSearchHost.h"
-#include "app/MessageBox.h"
 #include "app/Ribbon.h"
+#include "guard/MessageBox.h"
 #include "search/SearchListForm.h"
 #include "viewer/PageBrowser.h"
 
@@ -30,6 +32,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+
+using testsupport::article;
 
 using app::TMainForm;
 
@@ -82,16 +86,6 @@ QVariant evaluate(QWebEnginePage* page, const QString& script)
         qFatal("the page did not answer a test probe");
     return result;
 }
-
-// Collects the addresses the desktop would be asked to open.
-class UrlCollector final : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl& url) { urls << url; }
-};
 
 // The article with three marks of "world": in the title, early in the text and far below.
 std::vector<tools::ArticleRow> rows()
@@ -151,14 +145,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         app::installFontSubstitutions();
-        app::MessageBox::setPresenter(
-            [this](app::MessageBox::Kind, const QString& text) { messages_ << text; });
+        guard::MessageBox::setPresenter(
+            [this](guard::MessageBox::Kind, const QString& text) { messages_ << text; });
         folder_ = std::make_unique<ProgramFolder>(rows());
         form_ = std::make_unique<TMainForm>(folder_->path());
         host_ = std::make_unique<app::MainFormSearchHost>(*form_);
         searchDialog_ =
             std::make_unique<search::TSearchListForm>(form_->connection(), *host_, form_.get());
-        searchDialog_->setHandlerRunner(app::runHandler);
         about_ = std::make_unique<app::TAboutForm>(form_.get());
         form_->setSearchDialog(searchDialog_.get());
         form_->setAboutDialog(about_.get());
@@ -546,7 +539,7 @@ private Q_SLOTS:
         searchDialog_.reset();
         host_.reset();
         form_.reset();
-        app::MessageBox::setPresenter({});
+        guard::MessageBox::setPresenter({});
     }
 };
 

@@ -1,4 +1,5 @@
 // Drives the real main window on program folders made for each test, with a real page.
+#include "ArticleRows.h"
 #include "ProgramFolder.h"
 #include "app/AboutForm.h"
 #include "app/Application.h"
@@ -7,17 +8,17 @@
 #include "app/KeyboardLayout.h"
 #include "app/MainForm.h"
 #include "app/MainFormSearchHost.h"
-#include "app/MessageBox.h"
 #include "app/Ribbon.h"
 #include "app/Skins.h"
 #include "archive/DataSet.h"
+#include "guard/MessageBox.h"
 #include "search/SearchListForm.h"
 #include "viewer/ArticleMarkup.h"
 #include "viewer/PageBrowser.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -34,6 +35,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+
+using testsupport::article;
 
 using app::TMainForm;
 
@@ -52,7 +55,7 @@ std::vector<tools::ArticleRow> standardRows()
         article(10, 1, QStringLiteral("مقاله ده"), QStringLiteral("نویسنده دو")),
         article(2, 2, Note, Editor),
         article(12, 5, Note, Editor),
-        article(5, 5, QStringLiteral("بی‌نویسنده"), QString()),
+        article(5, 5, QStringLiteral("بی‌نویسنده"), std::nullopt),
         article(7, 5, Twin, QStringLiteral("ب")),
         article(6, 5, Twin, QStringLiteral("ب")),
         article(100, 5, QStringLiteral("Wide World"), QStringLiteral("Ali"),
@@ -125,7 +128,8 @@ struct ShowSpy final : QObject
     ~ShowSpy() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        count += event->type() == QEvent::Show && watched->isWidgetType() && watched->objectName() == name_;
+        count += event->type() == QEvent::Show && watched->isWidgetType() &&
+                 watched->objectName() == name_;
         return false;
     }
     int count = 0;
@@ -192,8 +196,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         app::installFontSubstitutions();
-        app::MessageBox::setPresenter(
-            [this](app::MessageBox::Kind, const QString& text) { messages_ << text; });
+        guard::MessageBox::setPresenter(
+            [this](guard::MessageBox::Kind, const QString& text) { messages_ << text; });
         folder_ = std::make_unique<ProgramFolder>(standardRows(), QList<int>{0, 5});
         form_ = std::make_unique<TMainForm>(folder_->path());
         form_->show();
@@ -379,7 +383,6 @@ private Q_SLOTS:
     {
         app::MainFormSearchHost host(*form_);
         search::TSearchListForm dialog(form_->connection(), host, form_.get());
-        dialog.setHandlerRunner(app::runHandler);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto* issues = child<QComboBox>(&dialog, "ComboBox_Mags");
@@ -486,7 +489,8 @@ private Q_SLOTS:
     // keyboard does, and shows only what fits a read-only page.
     void pageContextMenu()
     {
-        // A right double-click reaches the page (rightButtonFilter), which may have opened its menu.
+        // A right double-click reaches the page (rightButtonFilter), which may have opened its
+        // menu.
         QTest::qWait(300);
         while (QMenu* left = visibleMenu())
             left->close();
@@ -496,13 +500,16 @@ private Q_SLOTS:
         form_->focusPage(); // the keyboard's menu is for the page that has the focus
         QWidget* input = page()->inputWidget();
         QVERIFY(input);
-        QVERIFY(pageScript(QStringLiteral(
+        QVERIFY(
+            pageScript(
+                QStringLiteral(
                     "document.addEventListener('contextmenu', () => document.body.dataset.menus ="
                     " Number(document.body.dataset.menus || 0) + 1, true);"
                     "document.addEventListener('mousedown', e => { if (e.button == 2)"
                     " document.body.dataset.right = 'yes'; }, true); true"))
-                    .toBool());
-        const QString state = QStringLiteral("(document.body.dataset.menus || '0') + ':' + (document.body.dataset.right || 'no')");
+                .toBool());
+        const QString state = QStringLiteral(
+            "(document.body.dataset.menus || '0') + ':' + (document.body.dataset.right || 'no')");
 
         // A right click, and the menu request the toolkit adds to a right press.
         const QPoint at(40, 40);
@@ -706,13 +713,15 @@ private Q_SLOTS:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(messages_.size(), 1); // the first show does nothing
-        QCOMPARE(form.findChild<QTreeWidget*>(QStringLiteral("JvTreeView1"))->topLevelItemCount(), 0);
+        QCOMPARE(form.findChild<QTreeWidget*>(QStringLiteral("JvTreeView1"))->topLevelItemCount(),
+                 0);
         auto* browser = form.findChild<viewer::PageBrowser*>(QStringLiteral("WebBrowser1"));
         QVERIFY(!browser->isVisible());
         // No article can be selected: the article groups stay disabled, the others work.
         const QList<std::pair<const char*, bool>> groups = {
-            {"AdvToolBar_Font", false}, {"AdvToolBar_MSearch", false}, {"AdvToolBar_Print", false},
-            {"AdvToolBar1", true},      {"AdvToolBar_FView", true},    {"AdvToolBar_Appearance", true},
+            {"AdvToolBar_Font", false},  {"AdvToolBar_MSearch", false},
+            {"AdvToolBar_Print", false}, {"AdvToolBar1", true},
+            {"AdvToolBar_FView", true},  {"AdvToolBar_Appearance", true},
             {"AdvToolBar2", true}};
         for (const auto& [name, enabled] : groups)
             QVERIFY2(child<QWidget>(&form, name)->isEnabled() == enabled, name);
@@ -823,7 +832,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         form_.reset();
-        app::MessageBox::setPresenter({});
+        guard::MessageBox::setPresenter({});
     }
 };
 

@@ -1,11 +1,13 @@
 // Text from the archive or from an error reaches the reader as text: message boxes, the
 // catalogue's tooltips and error messages never render markup or lose what they quote.
+#include "ArticleRows.h"
 #include "ProgramFolder.h"
 #include "app/Application.h"
 #include "app/Fonts.h"
 #include "app/MainForm.h"
-#include "app/MessageBox.h"
 #include "archive/ArchiveError.h"
+#include "guard/Handler.h"
+#include "guard/MessageBox.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,6 +17,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <optional>
+
+using testsupport::article;
 
 namespace {
 
@@ -42,7 +46,7 @@ private Q_SLOTS:
 
     void messageBoxShowsPlainText()
     {
-        app::MessageBox::setPresenter({});
+        guard::MessageBox::setPresenter({});
         std::optional<Qt::TextFormat> format;
         QString text;
         QTimer poll;
@@ -57,7 +61,7 @@ private Q_SLOTS:
             box->accept();
         });
         poll.start(20);
-        app::MessageBox::error(kMarkup);
+        guard::MessageBox::error(kMarkup);
         QVERIFY(format.has_value());
         QCOMPARE(*format, Qt::PlainText);
         QCOMPARE(text, kMarkup);
@@ -66,20 +70,20 @@ private Q_SLOTS:
     void errorKeepsWhatFollowsNul()
     {
         QString shown;
-        app::MessageBox::setPresenter(
-            [&](app::MessageBox::Kind, const QString& text) { shown = text; });
+        guard::MessageBox::setPresenter(
+            [&](guard::MessageBox::Kind, const QString& text) { shown = text; });
         const QString name = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
-        app::Application::showException(std::make_exception_ptr(archive::ArchiveError(
+        guard::showException(std::make_exception_ptr(archive::ArchiveError(
             QStringLiteral("table \"%1\" cannot be stored: the cause").arg(name))));
         QCOMPARE(shown, QStringLiteral("table \"a\\0b\" cannot be stored: the cause"));
-        app::MessageBox::setPresenter({});
+        guard::MessageBox::setPresenter({});
     }
 
     void catalogueTooltipShowsText()
     {
         QStringList messages;
-        app::MessageBox::setPresenter(
-            [&](app::MessageBox::Kind, const QString& text) { messages << text; });
+        guard::MessageBox::setPresenter(
+            [&](guard::MessageBox::Kind, const QString& text) { messages << text; });
         const ProgramFolder folder(
             {article(1, 1, kMarkup, QStringLiteral("<i>Ali</i>  &lt;")),
              article(2, 1, QStringLiteral("ساده  دو فاصله"), QStringLiteral("نویسنده"))});
@@ -96,7 +100,7 @@ private Q_SLOTS:
             QCOMPARE(rendered(node->toolTip(0)), node->text(0));
         }
         QVERIFY(messages.isEmpty());
-        app::MessageBox::setPresenter({});
+        guard::MessageBox::setPresenter({});
     }
 };
 

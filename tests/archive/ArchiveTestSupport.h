@@ -2,7 +2,9 @@
 
 // Shared by the archive tests: where things are, and archives written for a test.
 
+#include "ArticleRows.h"
 #include "archive/Connection.h"
+#include "archive/ConnectionString.h"
 #include "tools/ArchiveWriter.h"
 
 #include <QDir>
@@ -17,32 +19,19 @@ inline QString fixture(const QString& name)
     return QStringLiteral(KAVRESH_SHARED_DIR "/fixtures/jet/") + name;
 }
 
-inline QString connectionString(const QString& file)
-{
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security "
-                          "Info=False;")
-        .arg(file);
-}
-
 inline void connect(archive::Connection& connection, const QString& file)
 {
     connection.setHelperPath(QStringLiteral(KAVRESH_JET_READER));
-    connection.SetConnectionString(connectionString(file));
+    connection.SetConnectionString(archive::jetConnectionString(file));
     connection.SetConnected(true);
 }
 
+// The archive tests' rows: title and text always present, pages spread over 1 to 50.
 inline tools::ArticleRow article(int id, std::optional<int> no1, const QString& title,
                                  std::optional<QString> author, const QString& text)
 {
-    tools::ArticleRow row;
-    row.id = id;
-    row.no1 = no1;
-    row.titrAsli = title;
-    row.authr = std::move(author);
-    row.matn = text;
-    row.page = QString::number(id % 50 + 1);
-    row.season = QStringLiteral("بهار");
-    return row;
+    return article(id, no1, std::optional<QString>(title), std::move(author),
+                   std::optional<QString>(text), QString::number(id % 50 + 1));
 }
 
 // Persian text of at least `bytes` UTF-8 bytes, cut to exactly that many characters' worth.

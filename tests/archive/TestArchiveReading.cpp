@@ -631,7 +631,7 @@ private Q_SLOTS:
         c.setStallTimeout(std::chrono::milliseconds(1500));
         c.setLoadDeadline(std::chrono::milliseconds(3000));
         c.setHelperPath(helper);
-        c.SetConnectionString(testsupport::connectionString(good_));
+        c.SetConnectionString(archive::jetConnectionString(good_));
         QElapsedTimer timer;
         timer.start();
         try {
@@ -649,7 +649,7 @@ private Q_SLOTS:
     {
         Connection c;
         c.setHelperPath(path(QStringLiteral("no-such-reader")));
-        c.SetConnectionString(testsupport::connectionString(good_));
+        c.SetConnectionString(archive::jetConnectionString(good_));
         QVERIFY_THROWS_EXCEPTION(ArchiveError, c.SetConnected(true));
         QVERIFY(!c.Connected());
     }

@@ -1,12 +1,13 @@
 // The real main window on an X server of the test's own, with and without a window manager:
 // what the user sees is read back from the server's screen.
+#include "ArticleRows.h"
 #include "ProgramFolder.h"
 #include "XServer.h"
 #include "app/Application.h"
 #include "app/Fonts.h"
 #include "app/LogoForm.h"
 #include "app/MainForm.h"
-#include "app/MessageBox.h"
+#include "guard/MessageBox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +21,8 @@
 #include <QWindow>
 #include <atomic>
 #include <thread>
+
+using testsupport::article;
 
 using app::TMainForm;
 
@@ -141,11 +144,11 @@ private Q_SLOTS:
     void init()
     {
         messages_.clear();
-        app::MessageBox::setPresenter(
-            [this](app::MessageBox::Kind, const QString& text) { messages_ << text; });
+        guard::MessageBox::setPresenter(
+            [this](guard::MessageBox::Kind, const QString& text) { messages_ << text; });
     }
 
-    void cleanup() { app::MessageBox::setPresenter({}); }
+    void cleanup() { guard::MessageBox::setPresenter({}); }
 
     void splashShowsItsPicture_data() { windowManagerRows(); }
 
@@ -201,8 +204,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, windowManager);
         useWindowManager(windowManager);
-        app::MessageBox::setPresenter({}); // the real box
-        ProgramFolder folder(rows(), {});  // no cover at all: the first show fails
+        guard::MessageBox::setPresenter({}); // the real box
+        ProgramFolder folder(rows(), {});    // no cover at all: the first show fails
         TMainForm form(folder.path());
         XConnection x(server_.display());
         double onScreen = -1;

@@ -3,6 +3,7 @@
 // exactly what marking the markup text would.
 
 #include "MarkupReference.h"
+#include "ShownPage.h"
 #include "search/FindText.h"
 #include "search/HighlightSearchClause.h"
 #include "viewer/ArticleMarkup.h"
@@ -89,17 +90,13 @@ void TestLongArticle::initTestCase()
 {
     markup_ = viewer::articleTextToMarkup(storedText());
     whole_ = markup_ + u"<style></style>"_qs;
-    browser_ = std::make_unique<viewer::PageBrowser>();
-    browser_->resize(900, 700);
-    browser_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(browser_.get()));
+    browser_ = testsupport::shownPageBrowser({900, 700});
+    QVERIFY(browser_);
 }
 
 void TestLongArticle::init()
 {
-    browser_->Navigate(QStringLiteral(KAVRESH_PAGE_TEMPLATE));
-    QVERIFY(browser_->setInnerText(u"Title"_qs, u"مقاله بلند"_qs));
-    QVERIFY(browser_->setInnerText(u"Autor"_qs, u"نویسنده"_qs));
+    QVERIFY(testsupport::loadTemplate(*browser_, u"مقاله بلند"_qs, u"نویسنده"_qs));
 }
 
 void TestLongArticle::markupAndTextAreTheArticles()

@@ -1,7 +1,9 @@
 // The search dialog over a real archive written by the archive builder and read through the
 // data-access layer; the main window is replaced by a host that records what it is asked.
 
+#include "ArticleRows.h"
 #include "archive/Connection.h"
+#include "archive/ConnectionString.h"
 #include "archive/DataSet.h"
 #include "search/SearchHost.h"
 #include "search/SearchListForm.h"
@@ -55,18 +57,7 @@ public:
     bool dialogVisibleWhileFinding = false;
 };
 
-tools::ArticleRow article(int id, std::optional<int> no1, std::optional<QString> title,
-                          std::optional<QString> author, std::optional<QString> text)
-{
-    tools::ArticleRow row;
-    row.id = id;
-    row.no1 = no1;
-    row.titrAsli = std::move(title);
-    row.authr = std::move(author);
-    row.matn = std::move(text);
-    row.page = u"1"_qs;
-    return row;
-}
+using testsupport::article;
 
 } // namespace
 
@@ -131,8 +122,7 @@ void TestSearchDialog::initTestCase()
 
     connection_ = std::make_unique<archive::Connection>();
     connection_->setHelperPath(QStringLiteral(KAVRESH_JET_READER));
-    connection_->SetConnectionString(u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source="_qs + file +
-                                     u";Persist Security Info=False;"_qs);
+    connection_->SetConnectionString(archive::jetConnectionString(file));
     connection_->SetConnected(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "HighlightCases.h"
 #include "MarkupReference.h"
+#include "ShownPage.h"
 #include "search/FindText.h"
 #include "search/HighlightSearchClause.h"
 #include "viewer/PageBrowser.h"
@@ -62,17 +63,13 @@ private:
 
 void TestSearchPage::initTestCase()
 {
-    browser_ = std::make_unique<viewer::PageBrowser>();
-    browser_->resize(800, 600);
-    browser_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(browser_.get()));
+    browser_ = testsupport::shownPageBrowser({800, 600});
+    QVERIFY(browser_);
 }
 
 void TestSearchPage::init()
 {
-    browser_->Navigate(QStringLiteral(KAVRESH_PAGE_TEMPLATE));
-    QVERIFY(browser_->setInnerText(u"Title"_qs, u"دل"_qs));
-    QVERIFY(browser_->setInnerText(u"Autor"_qs, u"سعدی"_qs));
+    QVERIFY(testsupport::loadTemplate(*browser_, u"دل"_qs, u"سعدی"_qs));
 }
 
 void TestSearchPage::marksAsTheReference_data()

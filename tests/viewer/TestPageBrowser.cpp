@@ -1,3 +1,4 @@
+#include "UrlCollector.h"
 #include "viewer/ChangeHtmlElement.h"
 #include "viewer/ConvertError.h"
 #include "viewer/PageBrowser.h"
@@ -78,16 +79,6 @@ enum class Op {
 };
 
 } // namespace
-
-// Collects the addresses the desktop would be asked to open.
-class UrlCollector final : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl& url) { urls << url; }
-};
 
 class TestPageBrowser final : public QObject
 {
@@ -294,8 +285,9 @@ void TestPageBrowser::nextMatchFollowsTheSelection()
     QFETCH(int, expected);
     PageBrowser& b = *browser_;
     // The last match stands far below, out of view until it is chosen.
-    b.setInnerHtml("Matn", "<p>a <span class=\"m\">x</span> bb <span class=\"m\">y</span></p>"
-                           "<div style=\"height:5000px\"></div><p>c <span class=\"m\">z</span></p>");
+    b.setInnerHtml("Matn",
+                   "<p>a <span class=\"m\">x</span> bb <span class=\"m\">y</span></p>"
+                   "<div style=\"height:5000px\"></div><p>c <span class=\"m\">z</span></p>");
     evaluate(b.view()->page(), "window.scrollTo(0,0);" + selection);
     QCOMPARE(b.selectNextMatch("span.m", backwards), std::optional<int>(expected));
     QCOMPARE(evaluate(b.view()->page(), "getSelection().toString()").toString(),

@@ -4,7 +4,9 @@
 // JSON lines: one object per row, columns by name in result order, NULL as null.
 
 #include "archive/ArchiveError.h"
+#include "archive/CommandLine.h"
 #include "archive/Connection.h"
+#include "archive/ConnectionString.h"
 #include "archive/DataSet.h"
 
 #include <QCommandLineParser>
@@ -109,16 +111,12 @@ void reportPeakMemory()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("kavresh-query"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(KAVRESH_VERSION));
-
     QCommandLineParser parser;
-    parser.setApplicationDescription(
+    archive::describeProgram(
+        parser, QStringLiteral("kavresh-query"),
         QStringLiteral("Runs one statement over an archive through the reader's data layer and "
                        "prints the rows as JSON lines: one object per row, columns by name in "
                        "result order, NULL as null."));
-    parser.addHelpOption();
-    parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("archive"),
                                  QStringLiteral("The archive (.mdb file) to read."));
     parser.addPositionalArgument(QStringLiteral("statement"),
@@ -134,8 +132,7 @@ int main(int argc, char** argv)
     try {
         archive::Connection connection;
         connection.setHelperPath(findHelper());
-        connection.SetConnectionString(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(positional[0]));
+        connection.SetConnectionString(archive::jetConnectionString(positional[0]));
         try {
             connection.SetConnected(true);
         } catch (const archive::ArchiveError&) {

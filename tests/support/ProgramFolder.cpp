@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-
 #include <stdexcept>
 
 ProgramFolder::ProgramFolder(const std::vector<tools::ArticleRow>& rows, const QList<int>& covers,
@@ -19,7 +18,7 @@ ProgramFolder::ProgramFolder(const std::vector<tools::ArticleRow>& rows, const Q
     tools::writeArchive(root.filePath(QStringLiteral("DB/Kavresh.mdb")), rows);
     const QString page = root.filePath(QStringLiteral("Htm/Paper.htm"));
     if (templateText.isEmpty()) {
-        QFile::copy(QStringLiteral(KAVRESH_TEMPLATE), page);
+        QFile::copy(QStringLiteral(KAVRESH_PAGE_TEMPLATE), page);
     } else {
         QFile file(page);
         file.open(QIODevice::WriteOnly);
@@ -30,7 +29,8 @@ ProgramFolder::ProgramFolder(const std::vector<tools::ArticleRow>& rows, const Q
         cover.fill(coverColour(issue));
         cover.save(root.filePath(QStringLiteral("Pics/%1.jpg").arg(issue)), "JPG", 95);
     }
-    QFile::link(QStringLiteral(KAVRESH_JET_READER), root.filePath(QStringLiteral("kavresh-jet-reader")));
+    QFile::link(QStringLiteral(KAVRESH_JET_READER),
+                root.filePath(QStringLiteral("kavresh-jet-reader")));
 }
 
 void ProgramFolder::removeArchive() const
@@ -41,19 +41,4 @@ void ProgramFolder::removeArchive() const
 QColor ProgramFolder::coverColour(int issue)
 {
     return QColor::fromHsv((issue * 47) % 360, 200, 200);
-}
-
-tools::ArticleRow article(int id, int no1, const QString& title, const QString& author,
-                          const QString& text, const QString& page)
-{
-    tools::ArticleRow row;
-    row.id = id;
-    row.no1 = no1;
-    row.titrAsli = title;
-    if (!author.isNull())
-        row.authr = author;
-    row.matn = text;
-    row.page = page.isNull() ? QStringLiteral("1") : page;
-    row.season = QStringLiteral("بهار");
-    return row;
 }

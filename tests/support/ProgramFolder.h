@@ -24,6 +24,3 @@ public:
 private:
     QTemporaryDir dir_;
 };
-
-tools::ArticleRow article(int id, int no1, const QString& title, const QString& author,
-                          const QString& text = QStringLiteral("متن"), const QString& page = {});

@@ -1,9 +1,9 @@
-#include "app/MessageBox.h"
+#include "guard/MessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-namespace app {
+namespace guard {
 
 namespace {
 
@@ -59,4 +59,4 @@ void MessageBox::setPresenter(Presenter p)
     presenter() = std::move(p);
 }
 
-} // namespace app
+} // namespace guard

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace app {
+namespace guard {
 
 // The one seam through which the program shows message boxes, so that tests can read the
 // text and answer without a person.
@@ -24,4 +24,4 @@ public:
     static void setPresenter(Presenter presenter);
 };
 
-} // namespace app
+} // namespace guard

@@ -1,0 +1,38 @@
+#include "guard/Handler.h"
+
+#include "guard/MessageBox.h"
+
+#include <QLoggingCategory>
+
+namespace guard {
+
+namespace {
+Q_LOGGING_CATEGORY(lcGuard, "kavresh.guard")
+}
+
+void showException(std::exception_ptr error)
+{
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = QStringLiteral("Unknown error");
+    }
+    qCWarning(lcGuard).noquote() << text;
+    MessageBox::error(text);
+}
+
+bool runHandler(const std::function<void()>& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (...) {
+        showException(std::current_exception());
+        return false;
+    }
+}
+
+} // namespace guard
