@@ -5,6 +5,7 @@
 #include "archive/Connection.h"
 #include "archive/ConnectionString.h"
 #include "archive/DataSet.h"
+#include "guard/MessageBox.h"
 #include "search/SearchHost.h"
 #include "search/SearchListForm.h"
 #include "tools/ArchiveWriter.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -436,6 +438,16 @@ void TestSearchDialog::dataLayerErrorKeepsDialogOpen()
     QVERIFY(!gridHits().isEmpty());
     connection_->SetConnected(false);
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, dialog_->Btn_SearchClick());
+    {
+        // Clicked, the error ends the handler with its message: nothing leaves the dialog.
+        QStringList shown;
+        guard::MessageBox::setPresenter(
+            [&](guard::MessageBox::Kind, const QString& text) { shown << text; });
+        const auto restore = qScopeGuard([] { guard::MessageBox::setPresenter({}); });
+        child<QPushButton>("Btn_Search")->click();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(!shown.first().isEmpty());
+    }
     connection_->SetConnected(true);
     QVERIFY(gridHits().isEmpty());
     QVERIFY(dialog_->isVisible());
