@@ -1,6 +1,7 @@
 #pragma once
 
-// The message rules live in errors/; the data-access layer names them unqualified.
+// The message rules live in errors/ErrorText.h; the loader and the data sets name them
+// unqualified through this header until they include that one.
 
 #include "errors/ErrorText.h"
 

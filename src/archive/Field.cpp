@@ -1,7 +1,7 @@
 #include "Field.h"
 
 #include "ArchiveError.h"
-#include "ErrorText.h"
+#include "errors/ErrorText.h"
 
 #include <cmath>
 #include <limits>
@@ -34,7 +34,7 @@ int Field::AsInteger() const
     }
     }
     throw ArchiveError(QStringLiteral("\"%1\" is not a valid integer value for the field \"%2\"")
-                           .arg(quotedStart(value_.toString()), name_));
+                           .arg(errors::quotedStart(value_.toString()), name_));
 }
 
 QString Field::AsString() const
