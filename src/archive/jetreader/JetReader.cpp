@@ -136,12 +136,15 @@ private:
 
 // libmdb takes a table's page maps (which pages hold its rows, which have room) at their word
 // and crashes on a short or misplaced one; checked here before it reads the table.
-void checkPageMaps(PageFile& pages, std::uint32_t definitionPage, const std::string& table)
+void checkPageMaps(PageFile& pages, const MdbFormatConstants& format, std::uint32_t definitionPage,
+                   const std::string& table)
 {
     const unsigned char* definition = pages.read(definitionPage);
     if (definition[0] != 0x02)
         return; // libmdb refuses it itself
-    const std::uint32_t pointers[2] = {le32(definition + 55), le32(definition + 59)};
+    const std::uint32_t pointers[2] = {le32(definition + format.tab_usage_map_offset),
+                                       le32(definition + format.tab_free_map_offset)};
+    const std::size_t rowCountOffset = format.row_count_offset;
     for (const std::uint32_t pointer : pointers) {
         const std::string where = "the page map of table \"" + table + "\" (page " +
                                   std::to_string(pointer >> 8) + ", row " +
@@ -149,10 +152,10 @@ void checkPageMaps(PageFile& pages, std::uint32_t definitionPage, const std::str
         const unsigned char* page = pages.read(pointer >> 8);
         if (page[0] != 0x01)
             damaged(where + " is not on a data page");
-        checkRowTable(page, pages.pageSize(), 12, pointer >> 8);
-        if ((pointer & 0xff) >= le16(page + 12))
+        checkRowTable(page, pages.pageSize(), rowCountOffset, pointer >> 8);
+        if ((pointer & 0xff) >= le16(page + rowCountOffset))
             damaged(where + " is missing");
-        const auto [start, end] = rowSpan(page, pages.pageSize(), 12, pointer & 0xff);
+        const auto [start, end] = rowSpan(page, pages.pageSize(), rowCountOffset, pointer & 0xff);
         const std::size_t size = end - start;
         const unsigned char* map = page + start;
         if (size < 5 || map[0] > 1)
@@ -206,8 +209,7 @@ public:
         name_ = name;
         if (name.empty())
             damaged("a table has no name");
-        if (!jet3_)
-            checkPageMaps(pages_, std::uint32_t(entry->table_pg), name);
+        checkPageMaps(pages_, *mdb_->fmt, std::uint32_t(entry->table_pg), name);
         Table table(mdb_read_table(entry));
         if (!table)
             damaged("the definition of table \"" + name + "\" cannot be read");
@@ -517,8 +519,7 @@ std::vector<MdbCatalogEntry> readCatalogue(MdbHandle* mdb, PageFile& pages)
     std::strcpy(system.object_name, "MSysObjects");
     system.object_type = MDB_TABLE;
     system.table_pg = 2;
-    if (!jet3)
-        checkPageMaps(pages, 2, system.object_name);
+    checkPageMaps(pages, *mdb->fmt, 2, system.object_name);
     Table table(mdb_read_table(&system));
     if (!table || !mdb_read_columns(table.get()))
         damaged("the list of tables cannot be read");
