@@ -292,6 +292,24 @@ private Q_SLOTS:
         QCOMPARE(rows, (QStringList{"1 One", "2 Two", "3 Three"}));
     }
 
+    // A Jet 3 file's page maps are checked before libmdb reads them, as a Jet 4 file's are: a
+    // map pointer to a row its page does not have crashed it.
+    void jet3PageMapMisplaced()
+    {
+        QByteArray bytes =
+            readAll(testsupport::fixture(QStringLiteral("mdbreader_V1997_test.mdb")));
+        constexpr qsizetype jet3Page = 2048;
+        constexpr qsizetype usageMapPointer = 35;          // in a Jet 3 table definition
+        QCOMPARE(bytes[0x14], char(0));                    // still a Jet 3 file
+        bytes[2 * jet3Page + usageMapPointer] = char(200); // the row; page 6 has 15
+        const QString file = path(QStringLiteral("jet3.mdb"));
+        writeAll(file, bytes);
+        const QString message = openError(file);
+        QVERIFY2(message.contains(QStringLiteral(
+                     "the page map of table \"MSysObjects\" (page 6, row 200) is missing")),
+                 qPrintable(message));
+    }
+
     void emptyDatabase()
     {
         Connection c;
