@@ -2,6 +2,7 @@
 
 #include "ArchiveError.h"
 #include "ErrorText.h"
+#include "KavreshTable.h"
 #include "ReaderProcess.h"
 #include "ReaderStream.h"
 #include "Sqlite.h"
@@ -18,8 +19,8 @@ namespace {
 
 using namespace reader;
 
-// The loaded data could not be stored: the file's fault (two tables of one name, say), or the
-// machine's, when the temporary folder or memory is full.
+// The loaded data could not be stored: the file's fault (two tables of one name, or a known
+// column of the wrong kind), or the machine's, when the temporary folder or memory is full.
 class StoreError final : public std::runtime_error
 {
 public:
@@ -41,6 +42,7 @@ public:
 
     void beginTable(const QByteArray& name, const std::vector<ColumnInfo>& columns) override
     {
+        checkArticleColumns(name, columns);
         QByteArray create = "CREATE TABLE " + sqlite::quoteIdentifier(name) + " (";
         QByteArray insert = "INSERT INTO " + sqlite::quoteIdentifier(name) + " VALUES (";
         std::vector<QByteArray> integerColumns;
@@ -139,6 +141,60 @@ private:
             sqlite::quoteIdentifier(table) + " (No1, Titr_Asli)";
         if (!sqlite::exec(db_, sql))
             fail(sqlite::errorMessage(db_));
+    }
+
+    // A flipped type byte can turn a column into another of the same size (text into binary,
+    // a memo into an OLE object): the stored bytes then read as values of the wrong kind. The
+    // article table's columns are known, so such a definition is damage.
+    static void checkArticleColumns(const QByteArray& table, const std::vector<ColumnInfo>& columns)
+    {
+        if (table.compare("Kavresh", Qt::CaseInsensitive) != 0)
+            return;
+        const QList<FieldDef> known = kavreshFieldDefs();
+        for (const ColumnInfo& column : columns) {
+            const QString name = QString::fromUtf8(column.name);
+            for (const FieldDef& field : known) {
+                if (field.name.compare(name, Qt::CaseInsensitive) != 0)
+                    continue;
+                const ColumnKind expected = storedKind(field.type);
+                if (column.kind != expected)
+                    throw StoreError(QStringLiteral("column \"%1\" of table \"%2\" holds %3 "
+                                                    "where %4 belongs")
+                                         .arg(name, QString::fromUtf8(table), kindName(column.kind),
+                                              kindName(expected)),
+                                     false);
+            }
+        }
+    }
+    static ColumnKind storedKind(FieldType type)
+    {
+        switch (type) {
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+            return IntegerColumn;
+        case FieldType::Float:
+            return RealColumn;
+        case FieldType::WideString:
+        case FieldType::WideMemo:
+            return TextColumn;
+        case FieldType::Blob:
+            break;
+        }
+        return BlobColumn;
+    }
+    static QString kindName(ColumnKind kind)
+    {
+        switch (kind) {
+        case IntegerColumn:
+            return QStringLiteral("integers");
+        case RealColumn:
+            return QStringLiteral("numbers");
+        case TextColumn:
+            return QStringLiteral("text");
+        case BlobColumn:
+            break;
+        }
+        return QStringLiteral("binary data");
     }
 
     static QByteArray typeName(ColumnKind kind)

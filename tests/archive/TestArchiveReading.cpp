@@ -5,7 +5,9 @@
 #include "ArchiveTestSupport.h"
 #include "archive/ArchiveError.h"
 #include "archive/DataSet.h"
+#include "archive/jetreader/JetReader.h"
 #include "archive/jetreader/JetText.h"
+#include "archive/jetreader/ReadFailure.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -16,7 +18,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 
 using archive::ArchiveError;
 using archive::Connection;
@@ -556,6 +560,34 @@ private Q_SLOTS:
             const StoredRow row = rowWithId(b, 13);
             put16(b, row.maskEnd() - 3, 4);
         }) << "has 4 variable values, but column \"Season\"";
+        // Type bytes turned into another type of the same size and fixed flag.
+        QTest::newRow("text column turned binary")
+            << Mutation([](QByteArray& b) { b[columnDescriptor(2)] = 0x09; })
+            << "column \"Authr\" of table \"Kavresh\" holds binary data where text belongs";
+        QTest::newRow("memo column turned OLE")
+            << Mutation([](QByteArray& b) { b[columnDescriptor(4)] = 0x0b; })
+            << "column \"Matn\" of table \"Kavresh\" holds binary data where text belongs";
+        QTest::newRow("integer column turned yes/no")
+            << Mutation([](QByteArray& b) { b[columnDescriptor(1)] = 0x01; })
+            << "column \"No1\" of table \"Kavresh\" does not match its type";
+        QTest::newRow("list of tables with its Id turned single")
+            << Mutation([](QByteArray& b) { b[2 * kPage + 63] = 0x06; })
+            << "the list of tables has no column \"Id\"";
+        QTest::newRow("list of tables with fewer columns")
+            << Mutation([](QByteArray& b) { put16(b, 2 * kPage + 45, 4); })
+            << "the list of tables has no column";
+        // Variable offsets moved by whole characters and still in order: where a value begins
+        // or ends is fixed by what lies beside it.
+        QTest::newRow("first variable value apart from the fixed ones")
+            << Mutation([](QByteArray& b) {
+                   const StoredRow row = rowWithId(b, 10);
+                   put16(b, row.varOffsetAt(b, Authr), le16(b, row.varOffsetAt(b, Authr)) + 2);
+               })
+            << "has its variable values apart from its fixed ones";
+        QTest::newRow("long-value pointer with bytes after it") << Mutation([](QByteArray& b) {
+            const StoredRow row = rowWithId(b, 11);
+            put16(b, row.varOffsetAt(b, Page), le16(b, row.varOffsetAt(b, Page)) + 2);
+        }) << "column \"Matn\", holds 14 bytes, but its value is kept elsewhere";
         QTest::newRow("text longer than its column")
             << Mutation([](QByteArray& b) { put16(b, columnDescriptor(2) + 23, 8); })
             << "more than its width";
@@ -575,6 +607,45 @@ private Q_SLOTS:
                 QStringLiteral("Cannot open the archive \"%1\": the file is damaged (").arg(file)),
             qPrintable(message));
         QVERIFY2(message.contains(cause), qPrintable(message));
+    }
+
+    // Inputs that once took the helper's decoding down, read in this process as the fuzz target
+    // reads them: each must end in the failure that names the damage.
+    void decodingSurvives_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<Mutation>("mutation");
+        QTest::addColumn<QString>("cause");
+        // Jet 3 keeps a row's variable offsets in single bytes; the second one lowered below
+        // the first gives the list of tables' "Name" of Table1 a negative size.
+        QTest::newRow("Jet 3 table name of negative size")
+            << QStringLiteral("mdbreader_V1997_test.mdb") << Mutation([](QByteArray& b) {
+                   const qsizetype at = 18 * 2048 + 951;
+                   QCOMPARE(uchar(b[at]), 0x25);
+                   QCOMPARE(uchar(b[at + 1]), 0x1f);
+                   b[at] = 0x1c;
+               })
+            << "a table has no name";
+    }
+    void decodingSurvives()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(Mutation, mutation);
+        QFETCH(QString, cause);
+        QByteArray bytes = readAll(testsupport::fixture(fixture));
+        mutation(bytes);
+        const QString file = path(QStringLiteral("decoding.mdb"));
+        writeAll(file, bytes);
+        const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        QVERIFY(sink >= 0);
+        QString failure;
+        try {
+            archive::reader::readArchive(file.toStdString(), sink);
+        } catch (const archive::reader::ReadFailure& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        ::close(sink);
+        QVERIFY2(failure.contains(cause), qPrintable(failure));
     }
 
     // The undamaged file with every kind of memo reads back as written.

@@ -40,6 +40,22 @@ std::optional<int> fixedSize(int type)
     }
 }
 
+// The size a Jet 4 definition page records for column `number`, when its descriptor lies on
+// that page; 0 otherwise.
+unsigned recordedSize(const unsigned char* definition, unsigned number)
+{
+    constexpr std::size_t kPageSize = 4096;
+    constexpr std::size_t kDescriptor = 25;
+    const std::size_t first = 63 + 12 * std::size_t(le32(definition + 51));
+    const unsigned columns = le16(definition + 45);
+    for (std::size_t i = 0; i < columns && first + (i + 1) * kDescriptor <= kPageSize; ++i) {
+        const unsigned char* d = definition + first + i * kDescriptor;
+        if (le16(d + 5) == number)
+            return le16(d + 23);
+    }
+    return 0;
+}
+
 bool knownType(int type)
 {
     return fixedSize(type) || type == MDB_BOOL || type == MDB_TEXT || type == MDB_MEMO ||
@@ -102,6 +118,10 @@ TableShape::TableShape(const std::string& table, MdbTableDef* def, const unsigne
         if (size && (!column.fixed || column.size != *size))
             wrongColumn(column, "does not match its type");
         if ((column.type == MDB_MEMO || column.type == MDB_OLE) && column.size != 0)
+            wrongColumn(column, "does not match its type");
+        // libmdb takes no notice of a yes/no column's recorded size, but Access writes 1: an
+        // integer whose type byte turned yes/no keeps its own.
+        if (column.type == MDB_BOOL && !jet3 && recordedSize(definition, column.slot) > 1)
             wrongColumn(column, "does not match its type");
         if ((column.type == MDB_TEXT || column.type == MDB_MEMO || column.type == MDB_OLE) &&
             column.fixed)
@@ -180,6 +200,10 @@ void TableShape::checkRow(const unsigned char* row, std::size_t size, const Desc
     }
     if (fixedEnd > size - trailer || dataEnd > size - trailer)
         damaged(where() + " is too short for its fixed values");
+    // With no column ever deleted there is no room for old fixed values: the variable values
+    // begin right after the fixed ones, and a first offset beyond that hides a value's start.
+    if (maxColumns_ == columns_.size() && offsetAt(0) != fixedEnd)
+        damaged(where() + " has its variable values apart from its fixed ones");
 
     for (const Column& column : columns_) {
         if (column.fixed)
@@ -208,6 +232,13 @@ void TableShape::checkRow(const unsigned char* row, std::size_t size, const Desc
         if ((column.type == MDB_MEMO || column.type == MDB_OLE) && length > 0 &&
             length < MDB_MEMO_OVERHEAD)
             damaged(what() + " has a short long-value header");
+        // Only an inline value (its flag in the header's fourth byte) has bytes after the
+        // header; one kept elsewhere has the header alone.
+        if ((column.type == MDB_MEMO || column.type == MDB_OLE) && length > MDB_MEMO_OVERHEAD &&
+            !(value[3] & 0x80))
+            damaged(what() + " holds " + number(length) +
+                    " bytes, but its value is kept "
+                    "elsewhere");
     }
 }
 

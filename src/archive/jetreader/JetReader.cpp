@@ -10,9 +10,11 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace archive::reader {
@@ -525,6 +527,19 @@ std::vector<MdbCatalogEntry> readCatalogue(MdbHandle* mdb, PageFile& pages)
         damaged("the list of tables cannot be read");
     // Its rows name the tables and where they are: a damaged one could hide a table.
     const TableShape shape(system.object_name, table.get(), pages.read(2), jet3);
+    // Every Jet file's list has these; without one, rows would be passed over as no tables,
+    // and the tables they name would go missing without a word.
+    for (const auto& [name, type] :
+         {std::pair{"Id", MDB_LONGINT}, std::pair{"Name", MDB_TEXT}, std::pair{"Type", MDB_INT}}) {
+        bool found = false;
+        for (unsigned i = 0; i < table->num_cols; ++i) {
+            const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+            found = found || (col->name == std::string_view(name) && col->col_type == type);
+        }
+        if (!found)
+            damaged("the list of tables has no column \"" + std::string(name) +
+                    "\" of the type it takes");
+    }
     std::vector<MdbField> fields(table->num_cols);
     std::vector<MdbCatalogEntry> entries;
     std::uint32_t checkedPage = 0;
