@@ -13,6 +13,9 @@ with kavresh-query under a time and memory limit. Each result is one of:
   value        different rows, but only stored value bytes (or names) were changed, or the
                structure bytes changed alone give the same rows: expected, since Jet keeps no
                checksums
+  shift        different rows after the offset between two adjacent texts of a row moved by
+               whole characters and stayed in order: the boundary between the two values moves,
+               which nothing in the file can tell from text that was written so; expected
   structure    different rows after a change to the file's structure: a finding
   crash        the query tool or the reading helper died of a signal: a finding
   hang         the run passed its time limit: a finding
@@ -53,7 +56,8 @@ def u32(b, at):
 
 
 class ByteMap:
-    """Which bytes of an archive are stored values (V), free space (F) or structure (S)."""
+    """Which bytes of an archive are stored values (V), free space (F), the offset between two
+    adjacent texts (B) or other structure (S)."""
 
     def __init__(self, data):
         self.kind = bytearray(b"S" * len(data))
@@ -146,6 +150,8 @@ class ByteMap:
         self._mark(start + 2, start + 6, b"V")  # Id, No1
         self._mark(end - mask, end, b"V")       # null bits are values for fixed columns
         offsets = [u16(data, end - mask - 4 - 2 * i) for i in range(6)]
+        for i in (1, 4):  # Authr | Titr_Asli, Page | Season
+            self._mark(end - mask - 4 - 2 * i, end - mask - 2 - 2 * i, b"B")
         for i in range(5):
             a, b = start + offsets[i], start + offsets[i + 1]
             if not start <= a <= b <= end:
@@ -162,8 +168,8 @@ class ByteMap:
             elif i != 2:
                 self._mark(a, b, b"V")
 
-    def only_values(self, changed):
-        return all(self.kind[i] in b"VF" for i in changed if i < len(self.kind))
+    def only_values(self, changed, kinds=b"VF"):
+        return all(self.kind[i] in kinds for i in changed if i < len(self.kind))
 
 
 class Mutator:
@@ -368,11 +374,15 @@ def classify(result, base, byte_map, changed, size):
         return "slow"
     if code == 1 and err.startswith("Cannot open the archive"):
         return "error"
+    if code == 1 and err.startswith("Cannot run the statement") and byte_map.only_values(changed):
+        return "value"  # a column's name changed: the statement names one the table lacks
     if code != 0:
         return "other"
     if result["out"] == base["out"]:
         return "same"
-    return "value" if byte_map.only_values(changed) else "structure"
+    if byte_map.only_values(changed):
+        return "value"
+    return "shift" if byte_map.only_values(changed, b"VFB") else "structure"
 
 
 def make_bases(folder, builder):
@@ -470,17 +480,19 @@ def main():
         base = infos[path]
         verdict = classify(result, base, byte_map, changed, len(data))
         if verdict == "structure" and len(data) == len(mutator.data):
-            # Several bytes changed, values among them: do the structure bytes alone change
-            # the rows?
-            alone = bytearray(mutator.data)
-            for i in changed:
-                if byte_map.kind[i] not in b"VF":
-                    alone[i] = data[i]
-            with open(file, "wb") as f:
-                f.write(alone)
-            if classify(run_query(args.query, file, args.timeout), base, byte_map, changed,
-                        len(data)) == "same":
-                verdict = "value"
+            # Several bytes changed, values or text boundaries among them: do the structure
+            # bytes alone change the rows?
+            for kinds, explained in ((b"VF", "value"), (b"VFB", "shift")):
+                alone = bytearray(mutator.data)
+                for i in changed:
+                    if byte_map.kind[i] not in kinds:
+                        alone[i] = data[i]
+                with open(file, "wb") as f:
+                    f.write(alone)
+                if classify(run_query(args.query, file, args.timeout), base, byte_map, changed,
+                            len(data)) == "same":
+                    verdict = explained
+                    break
             with open(file, "wb") as f:
                 f.write(data)
         if verdict in FINDINGS and args.keep:
