@@ -479,9 +479,9 @@ def main():
         result = run_query(args.query, file, args.timeout)
         base = infos[path]
         verdict = classify(result, base, byte_map, changed, len(data))
-        if verdict == "structure" and len(data) == len(mutator.data):
+        if verdict in ("structure", "other") and len(data) == len(mutator.data):
             # Several bytes changed, values or text boundaries among them: do the structure
-            # bytes alone change the rows?
+            # bytes alone change the rows (or give the error)?
             for kinds, explained in ((b"VF", "value"), (b"VFB", "shift")):
                 alone = bytearray(mutator.data)
                 for i in changed:
