@@ -2,7 +2,7 @@
 
 #include "ArchiveError.h"
 #include "ErrorText.h"
-#include "KavreshTable.h"
+#include "KavreshColumns.h"
 #include "ReaderProcess.h"
 #include "ReaderStream.h"
 #include "Sqlite.h"
@@ -150,37 +150,22 @@ private:
     {
         if (table.compare("Kavresh", Qt::CaseInsensitive) != 0)
             return;
-        const QList<FieldDef> known = kavreshFieldDefs();
         for (const ColumnInfo& column : columns) {
-            const QString name = QString::fromUtf8(column.name);
-            for (const FieldDef& field : known) {
-                if (field.name.compare(name, Qt::CaseInsensitive) != 0)
+            for (const KavreshColumn& known : kavreshColumns) {
+                const QByteArray knownName(known.name.data(), qsizetype(known.name.size()));
+                if (column.name.compare(knownName, Qt::CaseInsensitive) != 0)
                     continue;
-                const ColumnKind expected = storedKind(field.type);
+                const ColumnKind expected =
+                    known.kind == KavreshColumn::Kind::Integer ? IntegerColumn : TextColumn;
                 if (column.kind != expected)
                     throw StoreError(QStringLiteral("column \"%1\" of table \"%2\" holds %3 "
                                                     "where %4 belongs")
-                                         .arg(name, QString::fromUtf8(table), kindName(column.kind),
+                                         .arg(QString::fromUtf8(column.name),
+                                              QString::fromUtf8(table), kindName(column.kind),
                                               kindName(expected)),
                                      false);
             }
         }
-    }
-    static ColumnKind storedKind(FieldType type)
-    {
-        switch (type) {
-        case FieldType::SmallInt:
-        case FieldType::Integer:
-            return IntegerColumn;
-        case FieldType::Float:
-            return RealColumn;
-        case FieldType::WideString:
-        case FieldType::WideMemo:
-            return TextColumn;
-        case FieldType::Blob:
-            break;
-        }
-        return BlobColumn;
     }
     static QString kindName(ColumnKind kind)
     {

@@ -237,8 +237,7 @@ void TableShape::checkRow(const unsigned char* row, std::size_t size, const Desc
         if ((column.type == MDB_MEMO || column.type == MDB_OLE) && length > MDB_MEMO_OVERHEAD &&
             !(value[3] & 0x80))
             damaged(what() + " holds " + number(length) +
-                    " bytes, but its value is kept "
-                    "elsewhere");
+                    " bytes, but its value is kept elsewhere");
     }
 }
 
