@@ -1,0 +1,133 @@
+#include "LaterValues.h"
+
+#include "ArchiveError.h"
+
+#include <QScopeGuard>
+#include <chrono>
+
+namespace archive {
+
+void LaterValues::begin(std::vector<QByteArray> tables, std::vector<Column> columns)
+{
+    const std::lock_guard lock(mutex_);
+    tables_ = std::move(tables);
+    columns_ = std::move(columns);
+}
+
+void LaterValues::advance(int table, qint64 rowid)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        table_ = table;
+        rowid_ = rowid;
+    }
+    changed_.notify_all();
+}
+
+void LaterValues::finish()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        done_ = true;
+    }
+    changed_.notify_all();
+}
+
+void LaterValues::fail(const QString& message)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        if (!done_ && !failure_)
+            failure_ = message;
+    }
+    changed_.notify_all();
+}
+
+void LaterValues::setFeedback(std::function<void(bool)> feedback)
+{
+    const std::lock_guard lock(mutex_);
+    feedback_ = std::move(feedback);
+}
+
+bool LaterValues::complete() const
+{
+    const std::lock_guard lock(mutex_);
+    return done_;
+}
+
+bool LaterValues::named(const QByteArray& sql) const
+{
+    const std::lock_guard lock(mutex_);
+    if (done_)
+        return false;
+    const QString text = QString::fromUtf8(sql);
+    for (const Column& c : columns_)
+        if (text.contains(QString::fromUtf8(c.column), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool LaterValues::waiting(const QByteArray& table, const QByteArray& column) const
+{
+    const std::lock_guard lock(mutex_);
+    if (done_)
+        return false;
+    for (const Column& c : columns_)
+        if (c.table.compare(table, Qt::CaseInsensitive) == 0 &&
+            c.column.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool LaterValues::rowReady(int table, qint64 rowid) const
+{
+    return table < table_ || (table == table_ && rowid < rowid_);
+}
+
+template <typename Ready> void LaterValues::waitUntil(Ready ready) const
+{
+    std::function<void(bool)> told; // the feedback called, to be told that the wait is over
+    const auto over = qScopeGuard([&told] {
+        if (told)
+            told(false);
+    });
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (done_ || (!failure_ && ready()))
+            return;
+        if (failure_) {
+            const QString message = *failure_;
+            lock.unlock();
+            throw ArchiveError(message);
+        }
+        if (changed_.wait_for(lock, std::chrono::milliseconds(100)) == std::cv_status::timeout &&
+            feedback_) {
+            // Without the lock: the feedback paints, and the loading thread goes on meanwhile.
+            told = feedback_;
+            lock.unlock();
+            told(true);
+            lock.lock();
+        }
+    }
+}
+
+void LaterValues::waitForAll() const
+{
+    waitUntil([] { return false; });
+}
+
+void LaterValues::waitForRow(const QByteArray& table, qint64 rowid) const
+{
+    int index = -1;
+    {
+        const std::lock_guard lock(mutex_);
+        for (std::size_t i = 0; i < tables_.size() && index < 0; ++i)
+            if (tables_[i].compare(table, Qt::CaseInsensitive) == 0)
+                index = int(i);
+    }
+    if (index < 0)
+        return; // no value of that table comes later
+    waitUntil([this, index, rowid] { return rowReady(index, rowid); });
+}
+
+} // namespace archive

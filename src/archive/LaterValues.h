@@ -1,0 +1,64 @@
+#pragma once
+
+// The long values an archive's helper sends after every table's rows. While they arrive (on the
+// loading thread) the rows are there with those values still NULL: a statement that could see
+// one waits, and a value read by row id waits for its row. Shared by the loading thread, the
+// connection and the data sets.
+
+#include <QByteArray>
+#include <QString>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace archive {
+
+class LaterValues final
+{
+public:
+    struct Column
+    {
+        QByteArray table;
+        QByteArray column;
+    };
+
+    // The loading side. `tables`: every table in the order of the stream; `columns`: those
+    // whose values come later. Given before anyone reads.
+    void begin(std::vector<QByteArray> tables, std::vector<Column> columns);
+    // Every row of the tables before `table`, and of `table` below `rowid`, is whole.
+    void advance(int table, qint64 rowid);
+    void finish();
+    // The load ended without every value: each wait, now or later, raises ArchiveError(message).
+    void fail(const QString& message);
+
+    // Called with true about every 100 ms on the waiting thread while a wait lasts, and once
+    // with false when a wait that called it ends.
+    void setFeedback(std::function<void(bool waiting)> feedback);
+
+    bool complete() const;
+    // Whether the statement's text names a column still waiting for its values (a plain
+    // search for the name, which can only make a statement wait when it need not).
+    bool named(const QByteArray& sql) const;
+    bool waiting(const QByteArray& table, const QByteArray& column) const;
+    // Raise ArchiveError when the load failed.
+    void waitForAll() const;
+    void waitForRow(const QByteArray& table, qint64 rowid) const;
+
+private:
+    bool rowReady(int table, qint64 rowid) const;
+    template <typename Ready> void waitUntil(Ready ready) const;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<QByteArray> tables_;
+    std::vector<Column> columns_;
+    bool done_ = false;
+    std::optional<QString> failure_;
+    int table_ = 0;
+    qint64 rowid_ = 0;
+    std::function<void(bool)> feedback_;
+};
+
+} // namespace archive
