@@ -98,11 +98,11 @@ void DataSet::Open()
     std::shared_ptr<LaterValues> later = connection_.laterValues();
     if (later && later->complete())
         later.reset();
-    auto keyed = later && (!sqlite3_stmt_readonly(raw) || later->named(sql))
-                     ? std::nullopt
-                     : keyedStatement(db, raw, sql);
-    if (later && !sqlite3_stmt_readonly(raw))
+    if (later && (!sqlite3_stmt_readonly(raw) || later->named(sql))) {
         later->waitForAll();
+        later.reset();
+    }
+    auto keyed = keyedStatement(db, raw, sql);
     for (int c = 0; later && c < width; ++c) {
         const char* table = sqlite3_column_table_name(raw, c);
         const char* origin = sqlite3_column_origin_name(raw, c);

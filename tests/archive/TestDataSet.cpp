@@ -5,8 +5,11 @@
 #include "archive/ArchiveError.h"
 #include "archive/DataSet.h"
 #include "archive/KavreshTable.h"
+#include "archive/LaterValues.h"
+#include "archive/ReaderStream.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +55,49 @@ QList<int> ids(DataSet& data)
     for (; !data.Eof(); data.Next())
         result << data.FieldByName(QStringLiteral("Id")).AsInteger();
     return result;
+}
+
+// Notes where the helper's stream has given every row; the long texts come after.
+class RowsEnd final : public archive::reader::StreamSink
+{
+public:
+    void beginTable(const QByteArray&, const std::vector<archive::reader::ColumnInfo>&) override {}
+    void row(const std::vector<archive::reader::Cell>&) override {}
+    void endTable(std::uint64_t) override {}
+    void beginLaterValues(std::uint64_t count) override { later = count; }
+    void laterValue(const archive::reader::Cell&) override {}
+    std::uint64_t later = 0;
+    bool reached() const { return later > 0; }
+};
+
+// A reading helper that sends the real helper's stream for `file`, but its long texts only
+// after `then` (shell commands: a pause, an error and an exit...).
+QString slowHelper(const QString& folder, const QString& file, const QByteArray& then)
+{
+    QProcess real;
+    real.start(QStringLiteral(KAVRESH_JET_READER), {file});
+    real.waitForFinished(60000);
+    const QByteArray stream = real.readAllStandardOutput();
+    RowsEnd rowsEnd;
+    archive::reader::StreamDecoder decoder(rowsEnd);
+    qsizetype split = 0;
+    while (split < stream.size() && !rowsEnd.reached())
+        decoder.feed(stream.constData() + split++, 1);
+    if (!rowsEnd.reached())
+        return QString();
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const QString rows = folder + QStringLiteral("/rows.bin");
+    const QString later = folder + QStringLiteral("/later.bin");
+    const QString helper = folder + QStringLiteral("/slow-reader");
+    if (!write(rows, stream.left(split)) || !write(later, stream.mid(split)) ||
+        !write(helper, "#!/bin/sh\ncat '" + rows.toUtf8() + "'\n" + then + "\ncat '" +
+                           later.toUtf8() + "'\n"))
+        return QString();
+    QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return helper;
 }
 
 } // namespace
@@ -561,6 +607,107 @@ private Q_SLOTS:
         c.SetConnectionString(text);
         QCOMPARE(errorOf([&] { c.SetConnected(true); }), error);
         QCOMPARE(c.Connected(), error.isEmpty());
+    }
+
+    // Connected while the long texts still come: every statement gives what it gives once they
+    // are all there. Those that read the table's columns as they are run at once and read the
+    // texts when asked; the others wait for all of them.
+    void longValuesWhileLoading_data() { longValuesAsCopied_data(); }
+    void longValuesWhileLoading()
+    {
+        QFETCH(QString, statement);
+        QTemporaryDir folder;
+        const QString file = dir_.filePath(QStringLiteral("long.mdb"));
+        const QString helper = slowHelper(folder.path(), file, "sleep 1");
+        QVERIFY(!helper.isEmpty());
+        Connection c;
+        c.setHelperPath(helper);
+        c.setLoadLaterInBackground(true);
+        c.SetConnectionString(testsupport::connectionString(file));
+        int waits = 0, waitsOver = 0;
+        c.setWaitFeedback([&](bool waiting) { ++(waiting ? waits : waitsOver); });
+        c.SetConnected(true);
+        QVERIFY(c.laterValues() && !c.laterValues()->complete());
+
+        DataSet data(c);
+        data.SetCommandText(statement);
+        data.Open();
+        const bool waited = !c.laterValues() || c.laterValues()->complete();
+        DataSet reference(longConnection_);
+        reference.SetCommandText(statement);
+        reference.Open();
+        QCOMPARE(data.fieldNames(), reference.fieldNames());
+        QCOMPARE(rowsOf(data), rowsOf(reference));
+        // The program's statements over the table run at once; one that names the text waits.
+        if (statement.startsWith(QStringLiteral("Select * From Kavresh ")))
+            QVERIFY(!waited);
+        if (statement.contains(QStringLiteral("Matn"))) {
+            QVERIFY(waited);
+            QVERIFY(waits > 0);
+            QCOMPARE(waitsOver, 1);
+        }
+    }
+
+    // Damage found only in the long texts: said when a text is read, with the message the
+    // connecting would have given, and told to the program; never shown as a text.
+    void damageFoundAfterConnecting()
+    {
+        QTemporaryDir folder;
+        const QString file = dir_.filePath(QStringLiteral("long.mdb"));
+        const QString helper = slowHelper(
+            folder.path(), file, "echo 'kavresh-jet-reader: a long value is broken' >&2; exit 4");
+        QVERIFY(!helper.isEmpty());
+        Connection c;
+        c.setHelperPath(helper);
+        c.setLoadLaterInBackground(true);
+        c.SetConnectionString(testsupport::connectionString(file));
+        QString told;
+        c.setLaterFailure([&told](const QString& message) { told = message; });
+        c.SetConnected(true);
+        const QString expected =
+            QStringLiteral("Cannot open the archive \"%1\": the file is damaged (a long value is "
+                           "broken)")
+                .arg(file);
+
+        DataSet all(c);
+        all.setFieldDefs(archive::kavreshFieldDefs());
+        all.SetCommandText(QStringLiteral("Select * From Kavresh "));
+        all.Open();
+        QVERIFY(all.Locate(QStringLiteral("Id"), 7));
+        QCOMPARE(errorOf([&] { all.FieldByName(QStringLiteral("Matn")); }), expected);
+        DataSet search(c);
+        search.SetCommandText(QStringLiteral("select Id from Kavresh where Matn like '%ی%'"));
+        QCOMPARE(errorOf([&] { search.Open(); }), expected);
+        QTRY_COMPARE(told, expected);
+        // The catalogue's columns are whole and stay readable.
+        QCOMPARE(all.FieldByName(QStringLiteral("Titr_Asli")).AsWideString(),
+                 QStringLiteral("بلند"));
+    }
+
+    // Closing while the long texts come ends their reading at once; a result still open says
+    // that its texts were never read rather than wait.
+    void closedWhileLoading()
+    {
+        QTemporaryDir folder;
+        const QString file = dir_.filePath(QStringLiteral("long.mdb"));
+        const QString helper = slowHelper(folder.path(), file, "exec sleep 60");
+        QVERIFY(!helper.isEmpty());
+        auto c = std::make_unique<Connection>();
+        c->setHelperPath(helper);
+        c->setLoadLaterInBackground(true);
+        c->SetConnectionString(testsupport::connectionString(file));
+        c->SetConnected(true);
+        DataSet all(*c);
+        all.SetCommandText(QStringLiteral("Select * From Kavresh order by Id"));
+        all.Open();
+        QElapsedTimer timer;
+        timer.start();
+        c.reset();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(all.Locate(QStringLiteral("Id"), 7));
+        QVERIFY(errorOf([&] {
+                    all.FieldByName(QStringLiteral("Matn"));
+                }).contains(QStringLiteral("reading was ended")));
     }
 
     void disconnected()

@@ -229,7 +229,7 @@ public:
             rowNumber_ = value.row;
             page_ = value.page;
             slot_ = value.slot;
-            chain(value.word, value.pointer, &raw_, false);
+            chain(value.word, value.pointer, &raw_, true);
             out_.u8(LaterValueTag);
             if (value.text)
                 textValue(reinterpret_cast<const unsigned char*>(raw_.data()), raw_.size());
@@ -485,12 +485,13 @@ private:
             raw.assign(reinterpret_cast<const char*>(data), stored);
             return;
         }
-        chain(word, pointer, &raw, true);
+        chain(word, pointer, &raw, false);
     }
 
     // A value kept in long-value rows and long enough to be worth it is decoded after every
-    // table's rows: its chain is walked now, without copying, so damage is still found before
-    // the rows end. Answers whether the value was left for later.
+    // table's rows. Its header and its first long-value row are checked now; the rest of its
+    // chain when it is decoded (walking every chain here would cost a read of every page of
+    // texts before the window could show). Answers whether the value was left for later.
     bool sendLater(const MdbField& field, bool text)
     {
         if (field.siz < MDB_MEMO_OVERHEAD)
@@ -500,26 +501,46 @@ private:
         if ((word & 0x80000000u) || (word & 0x3fffffffu) < kLaterValueBytes)
             return false;
         const std::uint32_t pointer = le32(header + 4);
-        chain(word, pointer, nullptr, true);
+        firstLink(word, pointer);
         later_.push_back({word, pointer, page_, slot_, rowNumber_,
                           std::uint32_t(tableNames_.size() - 1), column_, text});
         out_.u8(LaterCell);
         return true;
     }
 
-    // Follows a value's long-value rows (one, or a chain), each checked and, when `claim`,
-    // claimed for this value only; collects the value into `raw` unless it is null.
-    void chain(std::uint32_t word, std::uint32_t pointer, std::string* raw, bool claim)
+    // The checks of chain() that need only the value's first long-value row, which is claimed.
+    void firstLink(std::uint32_t word, std::uint32_t pointer)
+    {
+        const std::uint64_t length = checkedLength(word);
+        const auto [data, size] = longValueRow(pointer, true);
+        if ((word & 0x40000000u) && size != length)
+            damaged(column() + " records " + std::to_string(length) +
+                    " bytes, but its long-value row holds " + std::to_string(size));
+        if (!(word & 0x40000000u) && (size <= 4 || size - 4 > length))
+            damaged(column() + ": its long-value chain does not add up to the " +
+                    std::to_string(length) + " bytes recorded");
+    }
+
+    std::uint64_t checkedLength(std::uint32_t word)
     {
         const std::uint64_t length = word & 0x3fffffffu;
         if (length > fileSize_ || length > kMaxValueBytes)
             damaged(column() + " claims " + std::to_string(length) + " bytes");
+        return length;
+    }
+
+    // Follows a value's long-value rows (one, or a chain), each checked and claimed for this
+    // value only (but for the first when `firstClaimed`); collects the value into `raw` unless
+    // it is null.
+    void chain(std::uint32_t word, std::uint32_t pointer, std::string* raw, bool firstClaimed)
+    {
+        const std::uint64_t length = checkedLength(word);
         if (raw) {
             raw->clear();
             raw->reserve(length);
         }
         if (word & 0x40000000u) {
-            const auto [data, size] = longValueRow(pointer, claim);
+            const auto [data, size] = longValueRow(pointer, !firstClaimed);
             if (size != length)
                 damaged(column() + " records " + std::to_string(length) +
                         " bytes, but its long-value row holds " + std::to_string(size));
@@ -528,8 +549,8 @@ private:
             return;
         }
         std::uint64_t collected = 0;
-        while (pointer != 0) {
-            const auto [data, size] = longValueRow(pointer, claim);
+        for (bool first = true; pointer != 0; first = false) {
+            const auto [data, size] = longValueRow(pointer, !(first && firstClaimed));
             // Every link carries a part of the value; an empty one only lengthens the chain.
             if (size <= 4 || collected + (size - 4) > length)
                 damaged(column() + ": its long-value chain does not add up to the " +
