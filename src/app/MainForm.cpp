@@ -102,6 +102,8 @@ TMainForm::TMainForm(QString programFolder, QWidget* parent)
     // The window comes up once the catalogue's rows are read; the long texts follow, and what
     // needs one not read yet waits with the splash saying so.
     ADOConnection1.setLoadLaterInBackground(true);
+    // Not before the catalogue is built: the splash's pause is theirs.
+    ADOConnection1.setHoldLater(true);
     ADOConnection1.setWaitFeedback([this](bool waiting) {
         if (!waiting) {
             if (textsSplash_)
@@ -189,6 +191,7 @@ void TMainForm::FormShow()
     auto* LogoForm = new TLogoForm;
     LogoForm->showAndPaint();
     BuildCatalogue();
+    ADOConnection1.releaseLater();
     Panel_Browser->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     {
         // Start values; they take effect with the first article displayed.

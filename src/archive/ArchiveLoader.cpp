@@ -460,6 +460,18 @@ public:
 
     // Ends a read on another thread within about 100 ms.
     void stop() { stopped_ = true; }
+    // Waits while the values are held; the time held counts neither as the helper's stall nor
+    // towards the deadline. Answers false when stopped meanwhile.
+    bool awaitRelease()
+    {
+        const auto begin = Clock::now();
+        while (!values_->awaitRelease(kPollInterval))
+            if (stopped_)
+                return false;
+        deadline_ += Clock::now() - begin;
+        lastData_ = Clock::now();
+        return true;
+    }
     void dropProgress() { options_.progress = nullptr; }
 
     ArchiveError error(const QString& cause) const
@@ -543,6 +555,8 @@ BackgroundLoad::BackgroundLoad(std::unique_ptr<ArchiveLoad> load,
     load_->dropProgress();
     thread_ = std::thread([this, failed = std::move(failed)] {
         try {
+            if (!load_->awaitRelease())
+                throw LoadEnded(load_->endedMessage());
             load_->read(false);
             load_->finish();
         } catch (const LoadEnded& e) {
@@ -571,6 +585,8 @@ std::unique_ptr<BackgroundLoad> loadArchive(const QString& file, sqlite3* db,
                                             const LoadOptions& options)
 {
     auto load = std::make_unique<ArchiveLoad>(file, db, options);
+    if (options.laterHeld)
+        load->values()->hold();
     if (!load->read(options.laterInBackground)) {
         return std::make_unique<BackgroundLoad>(std::move(load), options.laterFailed);
     }

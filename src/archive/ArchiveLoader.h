@@ -27,6 +27,8 @@ struct LoadOptions
     // The long values the helper sends after the rows are stored by a thread of the load's
     // own after loadArchive returns, rather than before.
     bool laterInBackground = false;
+    // That thread begins only when LaterValues::release is called or something waits for them.
+    bool laterHeld = false;
     // Called on that thread with the message when the values sent later cannot be loaded.
     std::function<void(const QString&)> laterFailed;
 };

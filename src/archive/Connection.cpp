@@ -81,6 +81,12 @@ void Connection::setWaitFeedback(std::function<void(bool)> feedback)
         background_->values()->setFeedback(waitFeedback_);
 }
 
+void Connection::releaseLater()
+{
+    if (background_)
+        background_->values()->release();
+}
+
 std::shared_ptr<LaterValues> Connection::laterValues() const
 {
     return background_ ? background_->values() : nullptr;
@@ -121,6 +127,7 @@ void Connection::SetConnected(bool connected)
     options.deadline = loadDeadline_;
     options.progress = loadProgress_;
     options.laterInBackground = laterInBackground_ && sqlite3_db_mutex(db.get()) != nullptr;
+    options.laterHeld = holdLater_;
     if (laterFailed_ && QCoreApplication::instance()) {
         // Said on the main thread, unless the program has gone meanwhile.
         options.laterFailed = [failed = laterFailed_,

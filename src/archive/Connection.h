@@ -53,6 +53,10 @@ public:
     // of the connection's own. A statement that could see one not yet loaded waits for them,
     // and a data set's long value read by row id waits for its row (see LaterValues).
     void setLoadLaterInBackground(bool background) { laterInBackground_ = background; }
+    // With the above: the long texts' thread waits until releaseLater(), or until something
+    // needs a text, so that it takes no time from the first steps after connecting.
+    void setHoldLater(bool hold) { holdLater_ = hold; }
+    void releaseLater();
     // Called with true about every 100 ms while a statement or a read waits for the long
     // texts, and with false when such a wait ends.
     void setWaitFeedback(std::function<void(bool)> feedback);
@@ -81,6 +85,7 @@ private:
     std::chrono::milliseconds loadDeadline_{0};
     std::function<bool(std::uint64_t)> loadProgress_;
     bool laterInBackground_ = false;
+    bool holdLater_ = false;
     std::function<void(bool)> waitFeedback_;
     std::function<void(const QString&)> laterFailed_;
     std::shared_ptr<sqlite3> db_;

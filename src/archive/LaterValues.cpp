@@ -43,6 +43,27 @@ void LaterValues::fail(const QString& message)
     changed_.notify_all();
 }
 
+void LaterValues::hold()
+{
+    const std::lock_guard lock(mutex_);
+    held_ = true;
+}
+
+void LaterValues::release()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        held_ = false;
+    }
+    changed_.notify_all();
+}
+
+bool LaterValues::awaitRelease(std::chrono::milliseconds limit) const
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [this] { return !held_; });
+}
+
 void LaterValues::setFeedback(std::function<void(bool)> feedback)
 {
     const std::lock_guard lock(mutex_);
@@ -92,6 +113,10 @@ template <typename Ready> void LaterValues::waitUntil(Ready ready) const
             told(false);
     });
     std::unique_lock lock(mutex_);
+    if (held_) {
+        held_ = false;
+        changed_.notify_all();
+    }
     for (;;) {
         if (done_ || (!failure_ && ready()))
             return;

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -33,6 +34,13 @@ public:
     // The load ended without every value: each wait, now or later, raises ArchiveError(message).
     void fail(const QString& message);
 
+    // While held, the loading thread does not begin (it may be given a moment of quiet, as
+    // the start of the program is); any wait lets it go, as release does.
+    void hold();
+    void release();
+    // The loading side: waits up to `limit` for the hold to end; answers whether it has.
+    bool awaitRelease(std::chrono::milliseconds limit) const;
+
     // Called with true about every 100 ms on the waiting thread while a wait lasts, and once
     // with false when a wait that called it ends.
     void setFeedback(std::function<void(bool waiting)> feedback);
@@ -55,6 +63,7 @@ private:
     std::vector<QByteArray> tables_;
     std::vector<Column> columns_;
     bool done_ = false;
+    mutable bool held_ = false;
     std::optional<QString> failure_;
     int table_ = 0;
     qint64 rowid_ = 0;

@@ -648,6 +648,34 @@ private Q_SLOTS:
         }
     }
 
+    // Held, the long texts wait for their release, or for the first read that needs one.
+    void heldUntilReleasedOrNeeded()
+    {
+        QTemporaryDir folder;
+        const QString file = dir_.filePath(QStringLiteral("long.mdb"));
+        const QString helper = slowHelper(folder.path(), file, "true");
+        QVERIFY(!helper.isEmpty());
+        for (const bool release : {true, false}) {
+            Connection c;
+            c.setHelperPath(helper);
+            c.setLoadLaterInBackground(true);
+            c.setHoldLater(true);
+            c.SetConnectionString(testsupport::connectionString(file));
+            c.SetConnected(true);
+            QTest::qWait(500);
+            QVERIFY(!c.laterValues()->complete());
+            if (release) {
+                c.releaseLater();
+                QTRY_VERIFY(c.laterValues()->complete());
+            } else {
+                DataSet data(c);
+                data.SetCommandText(QStringLiteral("select Matn from Kavresh where Id = 7"));
+                data.Open();
+                QCOMPARE(data.FieldByName(QStringLiteral("Matn")).AsWideString(), longText_);
+            }
+        }
+    }
+
     // Damage found only in the long texts: said when a text is read, with the message the
     // connecting would have given, and told to the program; never shown as a text.
     void damageFoundAfterConnecting()
