@@ -6,6 +6,11 @@
 #include <chrono>
 
 namespace archive {
+namespace {
+
+constexpr std::chrono::milliseconds kFeedbackInterval{100};
+
+} // namespace
 
 void LaterValues::begin(std::vector<QByteArray> tables, std::vector<Column> columns)
 {
@@ -112,6 +117,7 @@ template <typename Ready> void LaterValues::waitUntil(Ready ready) const
         if (told)
             told(false);
     });
+    auto nextFeedback = std::chrono::steady_clock::now() + kFeedbackInterval;
     std::unique_lock lock(mutex_);
     if (held_) {
         held_ = false;
@@ -125,13 +131,15 @@ template <typename Ready> void LaterValues::waitUntil(Ready ready) const
             lock.unlock();
             throw ArchiveError(message);
         }
-        if (changed_.wait_for(lock, std::chrono::milliseconds(100)) == std::cv_status::timeout &&
-            feedback_) {
+        changed_.wait_for(lock, kFeedbackInterval);
+        // Values keep coming while a wait lasts: the feedback goes by the clock.
+        if (feedback_ && std::chrono::steady_clock::now() >= nextFeedback) {
             // Without the lock: the feedback paints, and the loading thread goes on meanwhile.
             told = feedback_;
             lock.unlock();
             told(true);
             lock.lock();
+            nextFeedback = std::chrono::steady_clock::now() + kFeedbackInterval;
         }
     }
 }
