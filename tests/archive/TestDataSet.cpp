@@ -2,11 +2,11 @@
 // and field rules, declared fields, Locate and errors.
 
 #include "ArchiveTestSupport.h"
+#include "SlowReader.h"
 #include "archive/ArchiveError.h"
 #include "archive/DataSet.h"
 #include "archive/KavreshTable.h"
 #include "archive/LaterValues.h"
-#include "archive/ReaderStream.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -55,49 +55,6 @@ QList<int> ids(DataSet& data)
     for (; !data.Eof(); data.Next())
         result << data.FieldByName(QStringLiteral("Id")).AsInteger();
     return result;
-}
-
-// Notes where the helper's stream has given every row; the long texts come after.
-class RowsEnd final : public archive::reader::StreamSink
-{
-public:
-    void beginTable(const QByteArray&, const std::vector<archive::reader::ColumnInfo>&) override {}
-    void row(const std::vector<archive::reader::Cell>&) override {}
-    void endTable(std::uint64_t) override {}
-    void beginLaterValues(std::uint64_t count) override { later = count; }
-    void laterValue(const archive::reader::Cell&) override {}
-    std::uint64_t later = 0;
-    bool reached() const { return later > 0; }
-};
-
-// A reading helper that sends the real helper's stream for `file`, but its long texts only
-// after `then` (shell commands: a pause, an error and an exit...).
-QString slowHelper(const QString& folder, const QString& file, const QByteArray& then)
-{
-    QProcess real;
-    real.start(QStringLiteral(KAVRESH_JET_READER), {file});
-    real.waitForFinished(60000);
-    const QByteArray stream = real.readAllStandardOutput();
-    RowsEnd rowsEnd;
-    archive::reader::StreamDecoder decoder(rowsEnd);
-    qsizetype split = 0;
-    while (split < stream.size() && !rowsEnd.reached())
-        decoder.feed(stream.constData() + split++, 1);
-    if (!rowsEnd.reached())
-        return QString();
-    const auto write = [](const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-    };
-    const QString rows = folder + QStringLiteral("/rows.bin");
-    const QString later = folder + QStringLiteral("/later.bin");
-    const QString helper = folder + QStringLiteral("/slow-reader");
-    if (!write(rows, stream.left(split)) || !write(later, stream.mid(split)) ||
-        !write(helper, "#!/bin/sh\ncat '" + rows.toUtf8() + "'\n" + then + "\ncat '" +
-                           later.toUtf8() + "'\n"))
-        return QString();
-    QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return helper;
 }
 
 } // namespace
@@ -618,7 +575,7 @@ private Q_SLOTS:
         QFETCH(QString, statement);
         QTemporaryDir folder;
         const QString file = dir_.filePath(QStringLiteral("long.mdb"));
-        const QString helper = slowHelper(folder.path(), file, "sleep 1");
+        const QString helper = testsupport::slowReader(folder.path(), file, "sleep 1");
         QVERIFY(!helper.isEmpty());
         Connection c;
         c.setHelperPath(helper);
@@ -653,7 +610,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString file = dir_.filePath(QStringLiteral("long.mdb"));
-        const QString helper = slowHelper(folder.path(), file, "true");
+        const QString helper = testsupport::slowReader(folder.path(), file, "true");
         QVERIFY(!helper.isEmpty());
         for (const bool release : {true, false}) {
             Connection c;
@@ -682,7 +639,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString file = dir_.filePath(QStringLiteral("long.mdb"));
-        const QString helper = slowHelper(
+        const QString helper = testsupport::slowReader(
             folder.path(), file, "echo 'kavresh-jet-reader: a long value is broken' >&2; exit 4");
         QVERIFY(!helper.isEmpty());
         Connection c;
@@ -718,7 +675,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString file = dir_.filePath(QStringLiteral("long.mdb"));
-        const QString helper = slowHelper(folder.path(), file, "exec sleep 60");
+        const QString helper = testsupport::slowReader(folder.path(), file, "exec sleep 60");
         QVERIFY(!helper.isEmpty());
         auto c = std::make_unique<Connection>();
         c->setHelperPath(helper);
