@@ -3,7 +3,7 @@
 #include "app/BrowserMouseHook.h"
 #include "app/KeyboardLayout.h"
 #include "app/LogoForm.h"
-#include "app/MessageBox.h"
+#include "guard/MessageBox.h"
 #include "app/ReadingSplash.h"
 #include "app/Ribbon.h"
 #include "app/Skins.h"
@@ -119,7 +119,7 @@ TMainForm::TMainForm(QString programFolder, QWidget* parent)
     });
     ADOConnection1.setLaterFailure([form = QPointer<TMainForm>(this)](const QString& message) {
         if (form)
-            MessageBox::error(message);
+            guard::MessageBox::error(message);
     });
 
     buildWindow();

@@ -580,7 +580,7 @@ private Q_SLOTS:
         Connection c;
         c.setHelperPath(helper);
         c.setLoadLaterInBackground(true);
-        c.SetConnectionString(testsupport::connectionString(file));
+        c.SetConnectionString(archive::jetConnectionString(file));
         int waits = 0, waitsOver = 0;
         c.setWaitFeedback([&](bool waiting) { ++(waiting ? waits : waitsOver); });
         c.SetConnected(true);
@@ -617,7 +617,7 @@ private Q_SLOTS:
             c.setHelperPath(helper);
             c.setLoadLaterInBackground(true);
             c.setHoldLater(true);
-            c.SetConnectionString(testsupport::connectionString(file));
+            c.SetConnectionString(archive::jetConnectionString(file));
             c.SetConnected(true);
             QTest::qWait(500);
             QVERIFY(!c.laterValues()->complete());
@@ -645,7 +645,7 @@ private Q_SLOTS:
         Connection c;
         c.setHelperPath(helper);
         c.setLoadLaterInBackground(true);
-        c.SetConnectionString(testsupport::connectionString(file));
+        c.SetConnectionString(archive::jetConnectionString(file));
         QString told;
         c.setLaterFailure([&told](const QString& message) { told = message; });
         c.SetConnected(true);
@@ -680,7 +680,7 @@ private Q_SLOTS:
         auto c = std::make_unique<Connection>();
         c->setHelperPath(helper);
         c->setLoadLaterInBackground(true);
-        c->SetConnectionString(testsupport::connectionString(file));
+        c->SetConnectionString(archive::jetConnectionString(file));
         c->SetConnected(true);
         DataSet all(*c);
         all.SetCommandText(QStringLiteral("Select * From Kavresh order by Id"));
