@@ -98,7 +98,7 @@ void DataSet::Open()
     std::shared_ptr<LaterValues> later = connection_.laterValues();
     if (later && later->complete())
         later.reset();
-    if (later && (!sqlite3_stmt_readonly(raw) || later->named(sql))) {
+    if (later && (!sqlite3_stmt_readonly(raw) || later->mayUse(sql))) {
         later->waitForAll();
         later.reset();
     }

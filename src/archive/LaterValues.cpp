@@ -2,6 +2,7 @@
 
 #include "ArchiveError.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <chrono>
 
@@ -81,12 +82,17 @@ bool LaterValues::complete() const
     return done_;
 }
 
-bool LaterValues::named(const QByteArray& sql) const
+bool LaterValues::mayUse(const QByteArray& sql) const
 {
     const std::lock_guard lock(mutex_);
     if (done_)
         return false;
     const QString text = QString::fromUtf8(sql);
+    static const QRegularExpression unnamed(
+        QStringLiteral("\\b(order|group)\\s+by\\b.*\\d|\\bnatural\\b|\\busing\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (text.contains(unnamed))
+        return true;
     for (const Column& c : columns_)
         if (text.contains(QString::fromUtf8(c.column), Qt::CaseInsensitive))
             return true;

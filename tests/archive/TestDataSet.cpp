@@ -387,6 +387,9 @@ private Q_SLOTS:
             << "select * from Kavresh, Kavresh as b where b.Id = Kavresh.Id + 1 order by 1"
             << "select Kavresh.*, b.* from Kavresh, Kavresh as b where b.Id = Kavresh.Id + 1 "
                "order by 1";
+        QTest::newRow("ordered by the text's place")
+            << "select * from Kavresh order by 5, 1"
+            << "select " + columns + " from Kavresh order by Matn, Id";
         QTest::newRow("the text twice")
             << "select *, Matn as Again, length(Matn) as n from Kavresh order by Id"
             << "select " + columns + ", Matn as Again, length(Matn) as n from Kavresh order by Id";
