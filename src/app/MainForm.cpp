@@ -3,6 +3,7 @@
 #include "app/BrowserMouseHook.h"
 #include "app/KeyboardLayout.h"
 #include "app/LogoForm.h"
+#include "guard/MessageBox.h"
 #include "app/ReadingSplash.h"
 #include "app/Ribbon.h"
 #include "app/Skins.h"
@@ -17,6 +18,7 @@
 #include "viewer/PageBrowser.h"
 #include "viewer/ReadingFont.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -26,6 +28,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -96,6 +99,28 @@ TMainForm::TMainForm(QString programFolder, QWidget* parent)
     ADODataSet_CurrentMag.SetCommandText(QStringLiteral("Select * From Kavresh"));
     ADODataSet_AllMags.SetCommandText(QStringLiteral("Select * From Kavresh"));
     ADOConnection1.setHelperPath(programFolder_ + QStringLiteral("kavresh-jet-reader"));
+    // The window comes up once the catalogue's rows are read; the long texts follow, and what
+    // needs one not read yet waits with the splash saying so.
+    ADOConnection1.setLoadLaterInBackground(true);
+    // Not before the catalogue is built: the splash's pause is theirs.
+    ADOConnection1.setHoldLater(true);
+    ADOConnection1.setWaitFeedback([this](bool waiting) {
+        if (!waiting) {
+            if (textsSplash_)
+                QApplication::restoreOverrideCursor();
+            textsSplash_.reset();
+            return;
+        }
+        if (!textsSplash_) {
+            textsSplash_ = std::make_unique<ReadingSplash>();
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        }
+        textsSplash_->waiting();
+    });
+    ADOConnection1.setLaterFailure([form = QPointer<TMainForm>(this)](const QString& message) {
+        if (form)
+            guard::MessageBox::error(message);
+    });
 
     buildWindow();
     // Only the selection display enables these, while an article node is selected; a start that
@@ -166,6 +191,7 @@ void TMainForm::FormShow()
     auto* LogoForm = new TLogoForm;
     LogoForm->showAndPaint();
     BuildCatalogue();
+    ADOConnection1.releaseLater();
     Panel_Browser->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     {
         // Start values; they take effect with the first article displayed.

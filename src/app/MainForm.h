@@ -32,6 +32,7 @@ namespace app {
 
 class BrowserMouseFilter;
 class KeyboardLayoutSwitcher;
+class ReadingSplash;
 class LogoForm;
 class Ribbon;
 class RibbonGroup;
@@ -189,6 +190,8 @@ private:
 
     std::unique_ptr<output::WordProcessor> WordApplication1;
     std::unique_ptr<KeyboardLayoutSwitcher> keyboardLayout_;
+    // Up while a command waits for the archive's long texts, still loading after the start.
+    std::unique_ptr<ReadingSplash> textsSplash_;
     std::unique_ptr<Skins> skins_;
     search::TSearchListForm* SearchListForm = nullptr;
     TAboutForm* AboutForm = nullptr;

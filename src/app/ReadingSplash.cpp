@@ -60,4 +60,19 @@ bool ReadingSplash::progress(std::uint64_t bytesRead)
     return form_->isVisible();
 }
 
+void ReadingSplash::waiting()
+{
+    if (!shown_ && elapsed_.elapsed() < kShowAfterMs)
+        return;
+    const QLocale persian(QLocale::Persian, QLocale::Iran);
+    status_->setText(
+        QStringLiteral("در حال خواندن متن‌های بایگانی… %1 ثانیه")
+            .arg(persian.toString(elapsed_.elapsed() / 1000)));
+    if (!shown_) {
+        shown_ = true;
+        form_->showAndPaint();
+    }
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+}
+
 } // namespace app

@@ -24,6 +24,9 @@ public:
 
     // Shows how much is read and handles what waits (painting, the click); false once closed.
     bool progress(std::uint64_t bytesRead);
+    // While the window waits for the archive's long texts, read after the window came up: says
+    // so and keeps painting. The window's input waits meanwhile.
+    void waiting();
 
     TLogoForm* form() const { return form_.get(); }
 

@@ -3,15 +3,18 @@
 #include "ArchiveError.h"
 #include "ErrorText.h"
 #include "KavreshColumns.h"
+#include "LaterValues.h"
 #include "ReaderProcess.h"
 #include "ReaderStream.h"
 #include "Sqlite.h"
 
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <map>
 #include <optional>
 
 namespace archive {
@@ -34,11 +37,18 @@ private:
     bool noRoom_;
 };
 
-// Writes the decoded tables into SQLite with one prepared insert per table.
+// Writes the decoded tables into SQLite with one prepared insert per table. A value sent later
+// is NULL in its row until it comes, and is then stored by the row's id.
 class SqliteSink final : public StreamSink
 {
 public:
-    explicit SqliteSink(sqlite3* db) : db_(db) {}
+    SqliteSink(sqlite3* db, std::shared_ptr<LaterValues> values)
+        : db_(db), values_(std::move(values))
+    {
+    }
+
+    // Values announced to come later and not come yet.
+    std::size_t laterLeft() const { return later_.size() - nextLater_; }
 
     void beginTable(const QByteArray& name, const std::vector<ColumnInfo>& columns) override
     {
@@ -67,6 +77,9 @@ public:
             fail(sqlite::errorMessage(db_));
         insert_.reset(statement);
         table_ = QString::fromUtf8(name);
+        tables_.push_back({name, {}});
+        for (const ColumnInfo& column : columns)
+            tables_.back().columns.push_back(column.name);
         createIndexes(name, integerColumns);
         createSearchOrderIndex(name, columns);
     }
@@ -74,36 +87,131 @@ public:
     void row(const std::vector<Cell>& cells) override
     {
         sqlite3_stmt* s = insert_.get();
+        bool later = false;
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            const Cell& cell = cells[i];
-            const int index = int(i) + 1;
-            switch (cell.tag) {
-            case NullCell:
-                sqlite3_bind_null(s, index);
-                break;
-            case IntegerCell:
-                sqlite3_bind_int64(s, index, cell.integer);
-                break;
-            case RealCell:
-                sqlite3_bind_double(s, index, cell.real);
-                break;
-            case TextCell:
-                sqlite3_bind_text(s, index, cell.data, int(cell.size), SQLITE_STATIC);
-                break;
-            case BlobCell:
-                sqlite3_bind_blob(s, index, cell.data, int(cell.size), SQLITE_STATIC);
-                break;
-            }
+            bind(s, int(i) + 1, cells[i]);
+            later = later || cells[i].tag == LaterCell;
         }
         if (sqlite3_step(s) != SQLITE_DONE)
             fail(QStringLiteral("a row of table \"%1\" cannot be stored: %2")
                      .arg(table_, sqlite::errorMessage(db_)));
         sqlite3_reset(s);
+        if (!later)
+            return;
+        const qint64 rowid = sqlite3_last_insert_rowid(db_);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (cells[i].tag == LaterCell)
+                later_.push_back({int(tables_.size()) - 1, int(i), rowid});
+    }
+
+    void beginLaterValues(std::uint64_t) override
+    {
+        std::vector<QByteArray> tables;
+        std::vector<LaterValues::Column> columns;
+        for (const TableColumns& t : tables_)
+            tables.push_back(t.name);
+        for (const LaterPlace& place : later_) {
+            const LaterValues::Column column{
+                tables_[std::size_t(place.table)].name,
+                tables_[std::size_t(place.table)].columns[std::size_t(place.column)]};
+            if (std::none_of(columns.begin(), columns.end(), [&](const LaterValues::Column& c) {
+                    return c.table == column.table && c.column == column.column;
+                }))
+                columns.push_back(column);
+        }
+        values_->begin(std::move(tables), std::move(columns));
+        publish();
+    }
+
+    void laterValue(const Cell& cell) override
+    {
+        const LaterPlace& place = later_[nextLater_];
+        sqlite::Statement& update = updates_[{place.table, place.column}];
+        if (!update)
+            update = prepareUpdate(place);
+        sqlite3_stmt* s = update.get();
+        bind(s, 1, cell);
+        sqlite3_bind_int64(s, 2, place.rowid);
+        if (sqlite3_step(s) != SQLITE_DONE)
+            fail(QStringLiteral("a value of table \"%1\" cannot be stored: %2")
+                     .arg(QString::fromUtf8(tables_[std::size_t(place.table)].name),
+                          sqlite::errorMessage(db_)));
+        sqlite3_reset(s);
+        ++nextLater_;
+        publish();
     }
 
     void endTable(std::uint64_t) override { insert_.reset(); }
 
 private:
+    struct TableColumns
+    {
+        QByteArray name;
+        std::vector<QByteArray> columns;
+    };
+    struct LaterPlace
+    {
+        int table;
+        int column;
+        qint64 rowid;
+    };
+
+    static void bind(sqlite3_stmt* s, int index, const Cell& cell)
+    {
+        switch (cell.tag) {
+        case NullCell:
+        case LaterCell:
+            sqlite3_bind_null(s, index);
+            break;
+        case IntegerCell:
+            sqlite3_bind_int64(s, index, cell.integer);
+            break;
+        case RealCell:
+            sqlite3_bind_double(s, index, cell.real);
+            break;
+        case TextCell:
+            sqlite3_bind_text(s, index, cell.data, int(cell.size), SQLITE_STATIC);
+            break;
+        case BlobCell:
+            sqlite3_bind_blob(s, index, cell.data, int(cell.size), SQLITE_STATIC);
+            break;
+        }
+    }
+
+    // Rows before the next value to come are whole.
+    void publish()
+    {
+        if (nextLater_ < later_.size())
+            values_->advance(later_[nextLater_].table, later_[nextLater_].rowid);
+        else
+            values_->advance(int(tables_.size()), 0);
+    }
+
+    sqlite::Statement prepareUpdate(const LaterPlace& place)
+    {
+        const TableColumns& table = tables_[std::size_t(place.table)];
+        // The row id under a name no column of the table takes.
+        QByteArray rowid;
+        for (const char* name : {"rowid", "_rowid_", "oid"})
+            if (rowid.isEmpty() && std::none_of(table.columns.begin(), table.columns.end(),
+                                                [name](const QByteArray& c) {
+                                                    return c.compare(name, Qt::CaseInsensitive) ==
+                                                           0;
+                                                }))
+                rowid = name;
+        if (rowid.isEmpty())
+            fail(QStringLiteral("table \"%1\" hides its row ids")
+                     .arg(QString::fromUtf8(table.name)));
+        const QByteArray sql = "UPDATE " + sqlite::quoteIdentifier(table.name) + " SET " +
+                               sqlite::quoteIdentifier(table.columns[std::size_t(place.column)]) +
+                               " = ? WHERE " + rowid + " = ?";
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &statement, nullptr) !=
+            SQLITE_OK)
+            fail(sqlite::errorMessage(db_));
+        return sqlite::Statement(statement);
+    }
+
     // Indexes on the integer columns make the lookups by issue number and key cheap. Each
     // also holds the table's first integer column (its key, Id in the archive), so that rows
     // of one issue come out in key order without a sort that would copy every text. They are
@@ -203,9 +311,14 @@ private:
     }
 
     sqlite3* db_;
+    std::shared_ptr<LaterValues> values_;
     sqlite::Statement insert_;
     QString table_;
     int indexes_ = 0;
+    std::vector<TableColumns> tables_;
+    std::vector<LaterPlace> later_;
+    std::size_t nextLater_ = 0;
+    std::map<std::pair<int, int>, sqlite::Statement> updates_;
 };
 
 QString damaged(const QString& why)
@@ -262,110 +375,223 @@ QString cannotOpenMessage(const QString& file, const QString& cause)
     return QStringLiteral("Cannot open the archive \"%1\": %2").arg(file, cause);
 }
 
-void loadArchive(const QString& file, sqlite3* db, const LoadOptions& options)
+// One load: the helper, the decoding of its stream and the storing of what it sends. Its reading
+// may stop when every row has come and go on later, on another thread.
+class ArchiveLoad final
 {
-    const auto error = [&file](const QString& cause) {
-        return ArchiveError(cannotOpenMessage(file, cause));
-    };
+public:
+    ArchiveLoad(const QString& file, sqlite3* db, const LoadOptions& options)
+        : file_(file), db_(db), options_(options), values_(std::make_shared<LaterValues>()),
+          sink_(db, values_), decoder_(sink_)
+    {
+        const QFileInfo helper(options.helperPath);
+        if (!helper.isFile() || !helper.isExecutable())
+            throw error(
+                QStringLiteral("the reading helper \"%1\" is missing").arg(options.helperPath));
 
-    const QFileInfo helper(options.helperPath);
-    if (!helper.isFile() || !helper.isExecutable())
-        throw error(QStringLiteral("the reading helper \"%1\" is missing").arg(options.helperPath));
+        // The largest pages keep an article's text on its row's page, where reading it needs
+        // no gathering of overflow pages, and the database file is read and written in the
+        // fewest calls: scans of it cost half of what they do with 8 KB pages.
+        if (!sqlite::exec(db, "PRAGMA page_size = 65536; PRAGMA journal_mode = OFF; "
+                              "PRAGMA synchronous = OFF; BEGIN"))
+            throw error(sqlite::errorMessage(db));
 
-    // The largest pages keep an article's text on its row's page, where reading it needs no
-    // gathering of overflow pages, and the database file is read and written in the fewest
-    // calls: scans of it cost half of what they do with 8 KB pages.
-    if (!sqlite::exec(db, "PRAGMA page_size = 65536; PRAGMA journal_mode = OFF; "
-                          "PRAGMA synchronous = OFF; BEGIN"))
-        throw error(sqlite::errorMessage(db));
+        try {
+            process_.emplace(options.helperPath, file);
+        } catch (const std::runtime_error& e) {
+            throw error(QStringLiteral("the reading helper \"%1\" cannot be started (%2)")
+                            .arg(options.helperPath, QString::fromLocal8Bit(e.what())));
+        }
 
-    std::optional<ReaderProcess> process;
-    try {
-        process.emplace(options.helperPath, file);
-    } catch (const std::runtime_error& e) {
-        throw error(QStringLiteral("the reading helper \"%1\" cannot be started (%2)")
-                        .arg(options.helperPath, QString::fromLocal8Bit(e.what())));
+        // The main process holds everything decoded, so what it takes in is bounded by the
+        // file's size whatever the helper sends; and the load by a deadline, since a helper
+        // that keeps sending never stalls.
+        const qint64 fileSize = QFileInfo(file).size();
+        deadline_ = Clock::now() +
+                    (options.deadline.count() > 0 ? options.deadline : loadDeadline(fileSize));
+        decoder_.setBudget(valueBudget(std::uint64_t(fileSize)),
+                           cellBudget(std::uint64_t(fileSize)));
+        lastData_ = Clock::now();
     }
 
-    // The main process holds everything decoded, so what it takes in is bounded by the file's
-    // size whatever the helper sends; and the load by a deadline, since a helper that keeps
-    // sending never stalls.
-    const qint64 fileSize = QFileInfo(file).size();
-    const auto deadline =
-        std::chrono::steady_clock::now() +
-        (options.deadline.count() > 0 ? options.deadline : loadDeadline(fileSize));
-    SqliteSink sink(db);
-    StreamDecoder decoder(sink);
-    decoder.setBudget(valueBudget(std::uint64_t(fileSize)), cellBudget(std::uint64_t(fileSize)));
-    QByteArray chunk;
-    const auto stop = [&process, &options] {
-        process->kill();
-        process->wait(options.stallTimeout);
-    };
+    const std::shared_ptr<LaterValues>& values() const { return values_; }
+
+    // Reads until the stream ends, or with `untilRows` until every row has come while values
+    // are still to come; answers whether the stream ended. Raises ArchiveError, or LoadEnded
+    // when the progress callback or stop() ended it.
+    bool read(bool untilRows)
+    {
+        try {
+            return readStream(untilRows);
+        } catch (const MalformedStream& e) {
+            // The helper's own verdict, if it has one, says more than the broken stream.
+            process_->kill();
+            const auto exit = process_->wait(options_.stallTimeout);
+            if (exit.finished && !exit.signalled && exit.code != ExitOk)
+                throw error(exitCause(exit, process_->errorText()));
+            throw error(
+                damaged(QStringLiteral("the reader sent %1").arg(QString::fromUtf8(e.what()))));
+        } catch (const OverBudget& e) {
+            stopHelper();
+            throw error(
+                damaged(QStringLiteral("it decodes to %1").arg(QString::fromUtf8(e.what()))));
+        } catch (const StoreError& e) {
+            stopHelper();
+            const QString what = QString::fromUtf8(e.what());
+            throw error(e.noRoom()
+                            ? QStringLiteral("there is no room for its loaded copy (%1)").arg(what)
+                            : damaged(what));
+        }
+    }
+
+    // After the stream ended: the helper's verdict, and the loaded copy made read-only.
+    void finish()
+    {
+        const auto exit = process_->wait(options_.stallTimeout);
+        if (!exit.finished || exit.signalled || exit.code != ExitOk)
+            throw error(exitCause(exit, process_->errorText()));
+        if (!decoder_.complete())
+            throw error(damaged(QStringLiteral("the reader's output ended early")));
+        // Nothing may change the loaded copy: the archive is only read.
+        if (!sqlite::exec(db_, "COMMIT; PRAGMA query_only = ON"))
+            throw error(sqlite::errorMessage(db_));
+        values_->finish();
+    }
+
+    // Ends a read on another thread within about 100 ms.
+    void stop() { stopped_ = true; }
+    // Waits while the values are held; the time held counts neither as the helper's stall nor
+    // towards the deadline. Answers false when stopped meanwhile.
+    bool awaitRelease()
+    {
+        const auto begin = Clock::now();
+        while (!values_->awaitRelease(kPollInterval))
+            if (stopped_)
+                return false;
+        deadline_ += Clock::now() - begin;
+        lastData_ = Clock::now();
+        return true;
+    }
+    void dropProgress() { options_.progress = nullptr; }
+
+    ArchiveError error(const QString& cause) const
+    {
+        return ArchiveError(cannotOpenMessage(file_, cause));
+    }
+    QString endedMessage() const
+    {
+        return cannotOpenMessage(file_, QStringLiteral("reading was ended"));
+    }
+
+private:
     using Clock = std::chrono::steady_clock;
-    constexpr std::chrono::milliseconds kProgressInterval{100};
-    auto lastData = Clock::now();
-    auto lastProgress = Clock::time_point();
-    std::uint64_t received = 0;
-    try {
+    static constexpr std::chrono::milliseconds kPollInterval{100};
+
+    void stopHelper()
+    {
+        process_->kill();
+        process_->wait(options_.stallTimeout);
+    }
+
+    bool readStream(bool untilRows)
+    {
+        QByteArray chunk;
         for (;;) {
+            if (untilRows && decoder_.rowsComplete() && sink_.laterLeft() > 0)
+                return false;
             const auto now = Clock::now();
-            if (now >= deadline) {
-                stop();
+            if (stopped_) {
+                stopHelper();
+                throw LoadEnded(endedMessage());
+            }
+            if (now >= deadline_) {
+                stopHelper();
                 throw error(damaged(QStringLiteral("reading it takes far longer than its size "
                                                    "needs")));
             }
-            if (now - lastData >= options.stallTimeout) {
-                stop();
+            if (now - lastData_ >= options_.stallTimeout) {
+                stopHelper();
                 throw error(damaged(QStringLiteral("the reader stopped responding")));
             }
-            if (options.progress && now - lastProgress >= kProgressInterval) {
-                lastProgress = now;
-                if (!options.progress(received)) {
-                    stop();
-                    throw LoadEnded(cannotOpenMessage(file, QStringLiteral("reading was ended")));
+            if (options_.progress && now - lastProgress_ >= kPollInterval) {
+                lastProgress_ = now;
+                if (!options_.progress(received_)) {
+                    stopHelper();
+                    throw LoadEnded(endedMessage());
                 }
             }
-            auto wait =
-                std::min<Clock::duration>(deadline - now, lastData + options.stallTimeout - now);
-            if (options.progress)
-                wait = std::min<Clock::duration>(wait, kProgressInterval);
+            const auto wait = std::min<Clock::duration>(
+                {deadline_ - now, lastData_ + options_.stallTimeout - now, kPollInterval});
             const auto result =
-                process->read(chunk, std::chrono::ceil<std::chrono::milliseconds>(wait));
+                process_->read(chunk, std::chrono::ceil<std::chrono::milliseconds>(wait));
             if (result == ReaderProcess::ReadResult::Stalled)
                 continue; // the stall or the deadline, said above
             if (result == ReaderProcess::ReadResult::EndOfOutput)
-                break;
-            lastData = Clock::now();
-            received += std::uint64_t(chunk.size());
-            decoder.feed(chunk.constData(), std::size_t(chunk.size()));
+                return true;
+            lastData_ = Clock::now();
+            received_ += std::uint64_t(chunk.size());
+            decoder_.feed(chunk.constData(), std::size_t(chunk.size()));
         }
-    } catch (const MalformedStream& e) {
-        // The helper's own verdict, if it has one, says more than the broken stream.
-        process->kill();
-        const auto exit = process->wait(options.stallTimeout);
-        if (exit.finished && !exit.signalled && exit.code != ExitOk)
-            throw error(exitCause(exit, process->errorText()));
-        throw error(damaged(QStringLiteral("the reader sent %1").arg(QString::fromUtf8(e.what()))));
-    } catch (const OverBudget& e) {
-        stop();
-        throw error(damaged(QStringLiteral("it decodes to %1").arg(QString::fromUtf8(e.what()))));
-    } catch (const StoreError& e) {
-        const QString what = QString::fromUtf8(e.what());
-        throw error(e.noRoom()
-                        ? QStringLiteral("there is no room for its loaded copy (%1)").arg(what)
-                        : damaged(what));
     }
 
-    const auto exit = process->wait(options.stallTimeout);
-    if (!exit.finished || exit.signalled || exit.code != ExitOk)
-        throw error(exitCause(exit, process->errorText()));
-    if (!decoder.complete())
-        throw error(damaged(QStringLiteral("the reader's output ended early")));
+    QString file_;
+    sqlite3* db_;
+    LoadOptions options_;
+    std::shared_ptr<LaterValues> values_;
+    SqliteSink sink_;
+    StreamDecoder decoder_;
+    std::optional<ReaderProcess> process_;
+    Clock::time_point deadline_;
+    Clock::time_point lastData_;
+    Clock::time_point lastProgress_;
+    std::uint64_t received_ = 0;
+    std::atomic<bool> stopped_ = false;
+};
 
-    // Nothing may change the loaded copy: the archive is only read.
-    if (!sqlite::exec(db, "COMMIT; PRAGMA query_only = ON"))
-        throw error(sqlite::errorMessage(db));
+BackgroundLoad::BackgroundLoad(std::unique_ptr<ArchiveLoad> load,
+                               std::function<void(const QString&)> failed)
+    : load_(std::move(load)), values_(load_->values())
+{
+    load_->dropProgress();
+    thread_ = std::thread([this, failed = std::move(failed)] {
+        try {
+            if (!load_->awaitRelease())
+                throw LoadEnded(load_->endedMessage());
+            load_->read(false);
+            load_->finish();
+        } catch (const LoadEnded& e) {
+            values_->fail(QString::fromUtf8(e.what()));
+        } catch (const ArchiveError& e) {
+            values_->fail(e.message());
+            if (failed)
+                failed(e.message());
+        } catch (const std::exception& e) {
+            const QString message = load_->error(QString::fromUtf8(e.what())).message();
+            values_->fail(message);
+            if (failed)
+                failed(message);
+        }
+    });
+}
+
+BackgroundLoad::~BackgroundLoad()
+{
+    load_->stop();
+    thread_.join();
+    values_->fail(load_->endedMessage());
+}
+
+std::unique_ptr<BackgroundLoad> loadArchive(const QString& file, sqlite3* db,
+                                            const LoadOptions& options)
+{
+    auto load = std::make_unique<ArchiveLoad>(file, db, options);
+    if (options.laterHeld)
+        load->values()->hold();
+    if (!load->read(options.laterInBackground)) {
+        return std::make_unique<BackgroundLoad>(std::move(load), options.laterFailed);
+    }
+    load->finish();
+    return nullptr;
 }
 
 } // namespace archive

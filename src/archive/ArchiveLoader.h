@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <thread>
 
 struct sqlite3;
 
@@ -22,6 +24,34 @@ struct LoadOptions
     // Called about every 100 ms while reading, with the bytes received so far; answering false
     // ends the load with LoadEnded.
     std::function<bool(std::uint64_t)> progress;
+    // The long values the helper sends after the rows are stored by a thread of the load's
+    // own after loadArchive returns, rather than before.
+    bool laterInBackground = false;
+    // That thread begins only when LaterValues::release is called or something waits for them.
+    bool laterHeld = false;
+    // Called on that thread with the message when the values sent later cannot be loaded.
+    std::function<void(const QString&)> laterFailed;
+};
+
+class ArchiveLoad;
+class LaterValues;
+
+// The long values of a load still coming after loadArchive returned, stored by a thread that
+// the destruction of this ends (and the helper with it) within about 100 ms.
+class BackgroundLoad final
+{
+public:
+    BackgroundLoad(std::unique_ptr<ArchiveLoad> load, std::function<void(const QString&)> failed);
+    ~BackgroundLoad();
+    BackgroundLoad(const BackgroundLoad&) = delete;
+    BackgroundLoad& operator=(const BackgroundLoad&) = delete;
+
+    const std::shared_ptr<LaterValues>& values() const { return values_; }
+
+private:
+    std::unique_ptr<ArchiveLoad> load_;
+    std::shared_ptr<LaterValues> values_;
+    std::thread thread_;
 };
 
 // The load was ended by the progress callback, not by the file.
@@ -38,7 +68,10 @@ std::chrono::milliseconds loadDeadline(qint64 fileSize);
 QString cannotOpenMessage(const QString& file, const QString& cause);
 
 // Loads in one transaction; on any failure raises ArchiveError naming the file and the cause,
-// and the database is to be thrown away.
-void loadArchive(const QString& file, sqlite3* db, const LoadOptions& options);
+// and the database is to be thrown away. With options.laterInBackground, returns when every
+// table's rows are stored, and the answer goes on storing the long values sent later (none
+// when there are none left).
+std::unique_ptr<BackgroundLoad> loadArchive(const QString& file, sqlite3* db,
+                                            const LoadOptions& options);
 
 } // namespace archive

@@ -2,12 +2,14 @@
 
 #include "ArchiveError.h"
 #include "ArchiveLoader.h"
+#include "LaterValues.h"
 #include "Like.h"
 #include "Sqlite.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace archive {
 namespace {
@@ -72,9 +74,28 @@ QString Connection::dataSource() const
     return QDir::cleanPath(QFileInfo(*source).absoluteFilePath());
 }
 
+void Connection::setWaitFeedback(std::function<void(bool)> feedback)
+{
+    waitFeedback_ = std::move(feedback);
+    if (background_)
+        background_->values()->setFeedback(waitFeedback_);
+}
+
+void Connection::releaseLater()
+{
+    if (background_)
+        background_->values()->release();
+}
+
+std::shared_ptr<LaterValues> Connection::laterValues() const
+{
+    return background_ ? background_->values() : nullptr;
+}
+
 void Connection::SetConnected(bool connected)
 {
     if (!connected) {
+        background_.reset();
         db_.reset();
         return;
     }
@@ -91,16 +112,37 @@ void Connection::SetConnected(bool connected)
     sqlite3* raw = nullptr;
     // An empty name makes SQLite create a private temporary file, unlinked at once; its pages
     // are cached within a fixed budget and the rest is the system's file cache.
-    const int rc = sqlite3_open_v2("", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Serialized: the thread that loads the long texts shares the connection.
+    const int rc = sqlite3_open_v2(
+        "", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     sqlite::Database db(raw);
     if (rc != SQLITE_OK)
         throw ArchiveError(cannotOpenMessage(file, sqlite::errorMessage(raw)));
     // Before any statement: every LIKE on the connection takes both forms of yeh as one.
     if (installLike(db.get()) != SQLITE_OK)
         throw ArchiveError(cannotOpenMessage(file, sqlite::errorMessage(db.get())));
-    loadArchive(file, db.get(),
-                LoadOptions{helperPath(), stallTimeout_, loadDeadline_, loadProgress_});
+    LoadOptions options;
+    options.helperPath = helperPath();
+    options.stallTimeout = stallTimeout_;
+    options.deadline = loadDeadline_;
+    options.progress = loadProgress_;
+    options.laterInBackground = laterInBackground_ && sqlite3_db_mutex(db.get()) != nullptr;
+    options.laterHeld = holdLater_;
+    if (laterFailed_ && QCoreApplication::instance()) {
+        // Said on the main thread, unless the program has gone meanwhile.
+        options.laterFailed = [failed = laterFailed_,
+                               app = QPointer<QCoreApplication>(QCoreApplication::instance())](
+                                  const QString& message) {
+            if (app)
+                QMetaObject::invokeMethod(
+                    app, [failed, message] { failed(message); }, Qt::QueuedConnection);
+        };
+    }
+    auto background = loadArchive(file, db.get(), options);
     db_ = std::shared_ptr<sqlite3>(db.release(), sqlite::DatabaseDeleter());
+    background_ = std::move(background);
+    if (background_)
+        background_->values()->setFeedback(waitFeedback_);
 }
 
 } // namespace archive

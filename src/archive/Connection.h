@@ -10,6 +10,9 @@ struct sqlite3;
 
 namespace archive {
 
+class BackgroundLoad;
+class LaterValues;
+
 // The archive connection. Connecting reads every user table of the Jet file through the
 // reading helper (a separate process, since libmdb is not safe on damaged files) into an
 // SQLite database; every statement then runs there as written. The file itself is only read.
@@ -46,6 +49,26 @@ public:
         loadProgress_ = std::move(progress);
     }
 
+    // Connecting returns once every table's rows are loaded; the long texts follow on a thread
+    // of the connection's own. A statement that could see one not yet loaded waits for them,
+    // and a data set's long value read by row id waits for its row (see LaterValues).
+    void setLoadLaterInBackground(bool background) { laterInBackground_ = background; }
+    // With the above: the long texts' thread waits until releaseLater(), or until something
+    // needs a text, so that it takes no time from the first steps after connecting.
+    void setHoldLater(bool hold) { holdLater_ = hold; }
+    void releaseLater();
+    // Called with true about every 100 ms while a statement or a read waits for the long
+    // texts, and with false when such a wait ends.
+    void setWaitFeedback(std::function<void(bool)> feedback);
+    // Called on the main thread with the message when the long texts cannot be loaded after
+    // connecting; every read that needs them then raises ArchiveError with that message.
+    void setLaterFailure(std::function<void(const QString&)> failed)
+    {
+        laterFailed_ = std::move(failed);
+    }
+    // The long texts still coming, or null when everything is loaded.
+    std::shared_ptr<LaterValues> laterValues() const;
+
     // The file named by the connection string (absolute; backslashes read as separators).
     // Raises ArchiveError when the provider is not Jet 4.0 or no Data Source is given.
     QString dataSource() const;
@@ -61,7 +84,13 @@ private:
     std::chrono::milliseconds stallTimeout_{5000};
     std::chrono::milliseconds loadDeadline_{0};
     std::function<bool(std::uint64_t)> loadProgress_;
+    bool laterInBackground_ = false;
+    bool holdLater_ = false;
+    std::function<void(bool)> waitFeedback_;
+    std::function<void(const QString&)> laterFailed_;
     std::shared_ptr<sqlite3> db_;
+    // Declared after the database: destroyed first, its thread writes into it.
+    std::unique_ptr<BackgroundLoad> background_;
 };
 
 } // namespace archive

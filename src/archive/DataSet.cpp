@@ -3,9 +3,12 @@
 #include "ArchiveError.h"
 #include "Connection.h"
 #include "ErrorText.h"
+#include "LaterValues.h"
 #include "RowKey.h"
 #include "Sqlite.h"
 #include "StoredValues.h"
+
+#include <QScopeGuard>
 
 namespace archive {
 namespace {
@@ -90,11 +93,33 @@ void DataSet::Open()
     if (width == 0)
         throw statementError(QStringLiteral("it returns no rows"));
 
+    // While the long texts still load, a statement that could see one not loaded yet waits
+    // for them all; one that reads a table's columns as they are gets them by row id later.
+    std::shared_ptr<LaterValues> later = connection_.laterValues();
+    if (later && later->complete())
+        later.reset();
+    if (later && (!sqlite3_stmt_readonly(raw) || later->mayUse(sql))) {
+        later->waitForAll();
+        later.reset();
+    }
+    auto keyed = keyedStatement(db, raw, sql);
+    for (int c = 0; later && c < width; ++c) {
+        const char* table = sqlite3_column_table_name(raw, c);
+        const char* origin = sqlite3_column_origin_name(raw, c);
+        if (!table || !origin || !later->waiting(table, origin))
+            continue;
+        if (!keyed || keyed->table != table) {
+            later->waitForAll();
+            later.reset();
+        }
+    }
+
     // Run with the row id beside the columns, when it can be had, so that long values need
     // not be copied.
     sqlite::Statement keyedRun;
     std::shared_ptr<StoredValues> stored;
-    if (auto keyed = keyedStatement(db, raw, sql)) {
+    std::vector<bool> loading(std::size_t(width), false);
+    if (keyed) {
         keyedRun = std::move(keyed->statement);
         sqlite3_stmt* const k = keyedRun.get();
         std::vector<QByteArray> origins;
@@ -105,9 +130,16 @@ void DataSet::Open()
                 origins[std::size_t(c)] = sqlite3_column_origin_name(k, c);
         }
         stored = std::make_shared<StoredValues>(connection_.database(), keyed->table,
-                                                keyed->rowidName, std::move(origins));
+                                                keyed->rowidName, std::move(origins), later);
+        for (int c = 0; c < width; ++c)
+            loading[std::size_t(c)] = stored->loading(c);
     }
     sqlite3_stmt* const run = keyedRun ? keyedRun.get() : raw;
+
+    // The loading thread shares the connection: none of its writes while the rows are read.
+    sqlite3_mutex* const mutex = sqlite3_db_mutex(db);
+    sqlite3_mutex_enter(mutex);
+    auto leave = qScopeGuard([mutex] { sqlite3_mutex_leave(mutex); });
 
     std::vector<Cell> cells;
     std::vector<int> firstTypes(std::size_t(width), SQLITE_NULL);
@@ -116,6 +148,13 @@ void DataSet::Open()
     while ((rc = sqlite3_step(run)) == SQLITE_ROW) {
         for (int c = 0; c < width; ++c) {
             Cell cell;
+            if (loading[std::size_t(c)]) {
+                cell.kind = Cell::Later;
+                cell.stored = true;
+                cell.integer = sqlite3_column_int64(run, width);
+                cells.push_back(std::move(cell));
+                continue;
+            }
             const int type = sqlite3_column_type(run, c);
             switch (type) {
             case SQLITE_INTEGER:
@@ -151,6 +190,8 @@ void DataSet::Open()
     }
     if (rc != SQLITE_DONE)
         throw statementError(sqlite::errorMessage(db));
+    leave.dismiss();
+    sqlite3_mutex_leave(mutex);
 
     std::vector<Column> columns;
     if (fieldDefs_.isEmpty()) {
@@ -262,11 +303,19 @@ const DataSet::Cell& DataSet::cell(int row, int column) const
 QVariant DataSet::valueAt(int row, int column) const
 {
     const Cell& cell = this->cell(row, column);
+    const int source = columns_[std::size_t(column)].source;
     const auto bytes = [&] {
-        return cell.stored ? stored_->read(columns_[std::size_t(column)].source, cell.integer)
-                           : cell.bytes;
+        return cell.stored ? stored_->read(source, cell.integer).bytes : cell.bytes;
     };
     switch (cell.kind) {
+    case Cell::Later: {
+        const StoredValues::Value value = stored_->read(source, cell.integer);
+        if (value.type == SQLITE_TEXT)
+            return QVariant(QString::fromUtf8(value.bytes));
+        if (value.type == SQLITE_BLOB)
+            return QVariant(value.bytes);
+        return QVariant();
+    }
     case Cell::Integer:
         return QVariant(cell.integer);
     case Cell::Real:

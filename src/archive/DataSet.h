@@ -80,7 +80,8 @@ private:
     // One value as SQLite gave it; text stays UTF-8 until it is read.
     struct Cell
     {
-        enum Kind : unsigned char { Null, Integer, Real, Text, Blob };
+        // Later: a value still loading when the result was read, of a kind yet unknown.
+        enum Kind : unsigned char { Null, Integer, Real, Text, Blob, Later };
         Kind kind = Null;
         bool stored = false; // a long value left in the archive; `integer` holds its row id
         qint64 integer = 0;

@@ -3,14 +3,19 @@
 // The byte stream the reading helper writes to its standard output and the loader reads.
 // All integers are little-endian.
 //
-//   stream  := magic version table* trailer
+//   stream  := magic version table* later trailer
 //   magic   := "KVJR"             version := u8 (kVersion)
 //   table   := 'T' name:str16 columnCount:u16 (kind:u8 name:str16)* row* 'E' rowCount:u64
 //   row     := 'R' cell{columnCount}
-//   cell    := 0 (NULL) | 1 i64 | 2 f64 | 3 text:str32 (UTF-8) | 4 blob:str32
+//   cell    := 0 (NULL) | 1 i64 | 2 f64 | 3 text:str32 (UTF-8) | 4 blob:str32 | 5 (later)
+//   later   := 'L' laterCount:u64 ('V' cell)*
 //   trailer := 'Z' tableCount:u32 totalRows:u64 "KVJR"
 //   str16   := u16 length, bytes      str32 := u32 length, bytes
 //
+// A long value kept in a chain of long-value pages may be sent later (tag 5): every table's
+// rows come first, so the loader can show the catalogue while the long texts still decode.
+// After 'L', one 'V' record per later cell, in the order the later cells came; each holds a
+// NULL, text or blob cell. The helper checks every chain's structure before the rows end.
 // The trailer lets the loader tell a complete stream from one cut off by a crash. On failure
 // the helper writes one line to standard error and exits with one of the codes below.
 
@@ -19,12 +24,14 @@
 namespace archive::reader {
 
 inline constexpr char kMagic[4] = {'K', 'V', 'J', 'R'};
-inline constexpr std::uint8_t kVersion = 1;
+inline constexpr std::uint8_t kVersion = 2;
 
 enum Tag : std::uint8_t {
     TableTag = 'T',
     RowTag = 'R',
     EndOfTableTag = 'E',
+    LaterValuesTag = 'L',
+    LaterValueTag = 'V',
     TrailerTag = 'Z',
 };
 
@@ -41,7 +48,11 @@ enum CellTag : std::uint8_t {
     RealCell = 2,
     TextCell = 3,
     BlobCell = 4,
+    LaterCell = 5,
 };
+
+// Long values shorter than this are sent with their rows: they cost little to decode.
+inline constexpr std::uint32_t kLaterValueBytes = 512;
 
 // Largest single value either side accepts; anything larger is taken as damage.
 inline constexpr std::uint32_t kMaxValueBytes = 1u << 30;

@@ -102,39 +102,14 @@ bool StreamDecoder::decodeOne()
             if (cells_.size() > cellsLeft_)
                 throw OverBudget("more values than the file can hold");
             std::uint64_t rowBytes = 0;
+            std::uint64_t later = 0;
             for (Cell& cell : cells_) {
-                std::uint8_t cellTag = 0;
-                if (!in.read(cellTag))
+                if (!readCell(in, cell, rowBytes))
                     return false;
-                cell.tag = CellTag(cellTag);
-                switch (cellTag) {
-                case NullCell:
-                    break;
-                case IntegerCell:
-                    if (!in.read(cell.integer))
-                        return false;
-                    break;
-                case RealCell:
-                    if (!in.read(cell.real))
-                        return false;
-                    break;
-                case TextCell:
-                case BlobCell:
-                    if (!in.read(cell.size))
-                        return false;
-                    if (cell.size > kMaxValueBytes)
-                        throw MalformedStream("a value of " + std::to_string(cell.size) + " bytes");
-                    rowBytes += cell.size;
-                    if (rowBytes > valueBytesLeft_)
-                        throw OverBudget("more text than the file can hold");
-                    if (!in.bytes(cell.size, cell.data))
-                        return false;
-                    break;
-                default:
-                    throw MalformedStream("an unknown value tag");
-                }
+                later += cell.tag == LaterCell ? 1 : 0;
             }
             sink_.row(cells_);
+            laterCells_ += later;
             valueBytesLeft_ -= rowBytes;
             cellsLeft_ -= cells_.size();
             ++tableRows_;
@@ -148,7 +123,29 @@ bool StreamDecoder::decodeOne()
             totalRows_ += rows;
             ++tables_;
             state_ = State::BetweenTables;
-        } else if (state_ == State::BetweenTables && tag == TrailerTag) {
+        } else if (state_ == State::BetweenTables && tag == LaterValuesTag) {
+            std::uint64_t count = 0;
+            if (!in.read(count))
+                return false;
+            if (count != laterCells_)
+                throw MalformedStream("a count of later values that does not match the rows");
+            sink_.beginLaterValues(count);
+            laterLeft_ = count;
+            state_ = State::LaterValues;
+        } else if (state_ == State::LaterValues && tag == LaterValueTag) {
+            if (laterLeft_ == 0)
+                throw MalformedStream("more later values than announced");
+            Cell cell;
+            std::uint64_t bytes = 0;
+            if (!readCell(in, cell, bytes))
+                return false;
+            if (cell.tag != NullCell && cell.tag != TextCell && cell.tag != BlobCell)
+                throw MalformedStream("a later value that is no text or blob");
+            sink_.laterValue(cell);
+            valueBytesLeft_ -= bytes;
+            --laterLeft_;
+        } else if (tag == TrailerTag && ((state_ == State::BetweenTables && laterCells_ == 0) ||
+                                         (state_ == State::LaterValues && laterLeft_ == 0))) {
             std::uint32_t tables = 0;
             std::uint64_t rows = 0;
             const char* magic = nullptr;
@@ -164,6 +161,36 @@ bool StreamDecoder::decodeOne()
     }
     consumed_ = std::size_t(in.position() - buffer_.data());
     return true;
+}
+
+// One cell, its text and blob bytes added to `valueBytes` and checked against what is left.
+bool StreamDecoder::readCell(Reader& in, Cell& cell, std::uint64_t& valueBytes) const
+{
+    std::uint8_t cellTag = 0;
+    if (!in.read(cellTag))
+        return false;
+    cell.tag = CellTag(cellTag);
+    switch (cellTag) {
+    case NullCell:
+    case LaterCell:
+        return true;
+    case IntegerCell:
+        return in.read(cell.integer);
+    case RealCell:
+        return in.read(cell.real);
+    case TextCell:
+    case BlobCell:
+        if (!in.read(cell.size))
+            return false;
+        if (cell.size > kMaxValueBytes)
+            throw MalformedStream("a value of " + std::to_string(cell.size) + " bytes");
+        valueBytes += cell.size;
+        if (valueBytes > valueBytesLeft_)
+            throw OverBudget("more text than the file can hold");
+        return in.bytes(cell.size, cell.data);
+    default:
+        throw MalformedStream("an unknown value tag");
+    }
 }
 
 } // namespace archive::reader

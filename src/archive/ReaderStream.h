@@ -34,6 +34,10 @@ public:
     virtual void beginTable(const QByteArray& name, const std::vector<ColumnInfo>& columns) = 0;
     virtual void row(const std::vector<Cell>& cells) = 0;
     virtual void endTable(std::uint64_t rows) = 0;
+    // Every table's rows have come; `count` values sent later follow.
+    virtual void beginLaterValues(std::uint64_t count) = 0;
+    // The next value sent later, in the order its cells (LaterCell) came in the rows.
+    virtual void laterValue(const Cell& cell) = 0;
 };
 
 // The stream broke the protocol; the text says how.
@@ -67,12 +71,15 @@ public:
     void feed(const char* data, std::size_t size);
     // True once the trailer has arrived and its counts agree.
     bool complete() const { return state_ == State::Done; }
+    // True once every table's rows have come, the values sent later perhaps not yet.
+    bool rowsComplete() const { return state_ == State::LaterValues || state_ == State::Done; }
     std::uint64_t totalRows() const { return totalRows_; }
 
 private:
-    enum class State { Header, BetweenTables, InTable, Done };
+    enum class State { Header, BetweenTables, InTable, LaterValues, Done };
     class Reader;
     bool decodeOne();
+    bool readCell(Reader& in, Cell& cell, std::uint64_t& valueBytes) const;
 
     StreamSink& sink_;
     std::vector<char> buffer_;
@@ -83,6 +90,8 @@ private:
     std::uint64_t tableRows_ = 0;
     std::uint64_t totalRows_ = 0;
     std::uint32_t tables_ = 0;
+    std::uint64_t laterCells_ = 0; // cells whose value comes later
+    std::uint64_t laterLeft_ = 0;  // announced later values not yet come
     std::uint64_t valueBytesLeft_ = UINT64_MAX;
     std::uint64_t cellsLeft_ = UINT64_MAX;
 };

@@ -1,14 +1,22 @@
 #include "StoredValues.h"
 
 #include "ArchiveError.h"
+#include "LaterValues.h"
+
+#include <QScopeGuard>
 
 namespace archive {
 
 StoredValues::StoredValues(std::shared_ptr<sqlite3> db, QByteArray table, QByteArray rowidName,
-                           std::vector<QByteArray> origins)
+                           std::vector<QByteArray> origins, std::shared_ptr<LaterValues> later)
     : db_(std::move(db)), table_(std::move(table)), rowidName_(std::move(rowidName)),
-      origins_(std::move(origins)), lookups_(origins_.size())
+      origins_(std::move(origins)), later_(std::move(later)), lookups_(origins_.size())
 {
+}
+
+bool StoredValues::loading(int source) const
+{
+    return later_ && holds(source) && later_->waiting(table_, origins_[std::size_t(source)]);
 }
 
 bool StoredValues::holds(int source) const
@@ -17,8 +25,15 @@ bool StoredValues::holds(int source) const
            !origins_[std::size_t(source)].isEmpty();
 }
 
-QByteArray StoredValues::read(int source, qint64 rowid) const
+StoredValues::Value StoredValues::read(int source, qint64 rowid) const
 {
+    if (later_)
+        later_->waitForRow(table_, rowid);
+    // The loading thread shares the connection: none of its writes between the step and the
+    // copy of the value.
+    sqlite3_mutex* const mutex = sqlite3_db_mutex(db_.get());
+    sqlite3_mutex_enter(mutex);
+    const auto leave = qScopeGuard([mutex] { sqlite3_mutex_leave(mutex); });
     const auto failed = [this] {
         return ArchiveError(QStringLiteral("Cannot read a value of the archive: %1")
                                 .arg(sqlite::errorMessage(db_.get())));
@@ -49,10 +64,11 @@ QByteArray StoredValues::read(int source, qint64 rowid) const
         throw failed();
     }
     // The blob form gives text bytes as stored, without a conversion.
+    const int type = sqlite3_column_type(s, 0);
     const auto* data = static_cast<const char*>(sqlite3_column_blob(s, 0));
-    QByteArray bytes(data, sqlite3_column_bytes(s, 0));
+    Value value{type, QByteArray(data, sqlite3_column_bytes(s, 0))};
     sqlite3_reset(s);
-    return bytes;
+    return value;
 }
 
 } // namespace archive

@@ -1,5 +1,6 @@
 // Drives the real main window on program folders made for each test, with a real page.
 #include "ArticleRows.h"
+#include "SlowReader.h"
 #include "ProgramFolder.h"
 #include "app/AboutForm.h"
 #include "app/Application.h"
@@ -27,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -666,7 +668,7 @@ private Q_SLOTS:
             QVERIFY(script.open(QIODevice::WriteOnly));
             // A table, then one row every 50 ms for ever: never stalled, never done.
             script.write(
-                "#!/bin/sh\nprintf 'KVJR\\001T\\001\\000t\\001\\000\\001\\002\\000Id'\n"
+                "#!/bin/sh\nprintf 'KVJR\\002T\\001\\000t\\001\\000\\001\\002\\000Id'\n"
                 "while :; do printf 'R\\001\\001\\0\\0\\0\\0\\0\\0\\0'; sleep 0.05; done\n");
         }
         QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -700,6 +702,45 @@ private Q_SLOTS:
                  qPrintable(shownText));
         QVERIFY(messages_.isEmpty());
         QVERIFY(!form.connection().Connected());
+    }
+
+    // The window comes up before the long texts are stored. Damage found in them afterwards is
+    // said once with the message the start would have given, and the text is never shown.
+    void textsDamagedAfterTheWindowCameUp()
+    {
+        std::vector<tools::ArticleRow> rows = standardRows();
+        const QString longText = QString(3000, QChar(u'ب'));
+        rows.push_back(article(300, 5, QStringLiteral("بلند"), QStringLiteral("ب"), longText));
+        ProgramFolder folder(rows);
+        const QString archive = folder.path() + QStringLiteral("DB/Kavresh.mdb");
+        QTemporaryDir scripts;
+        const QString slow = testsupport::slowReader(
+            scripts.path(), archive,
+            "echo 'kavresh-jet-reader: a long value is broken' >&2; exit 4");
+        QVERIFY(!slow.isEmpty());
+        const QString helper = folder.path() + QStringLiteral("kavresh-jet-reader");
+        QFile::remove(helper);
+        QVERIFY(QFile::copy(slow, helper));
+        QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        TMainForm form(folder.path());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.findChild<QTreeWidget*>(QStringLiteral("JvTreeView1"))->topLevelItemCount(),
+                 3);
+        const QString expected =
+            QStringLiteral("Cannot open the archive \"%1\": the file is damaged (a long value is "
+                           "broken)")
+                .arg(archive);
+        QTRY_COMPARE(messages_, QStringList{expected});
+        auto* t = form.findChild<QTreeWidget*>(QStringLiteral("JvTreeView1"));
+        t->setCurrentItem(articleNode(t, 300));
+        QTRY_COMPARE(messages_.size(), 2);
+        QCOMPARE(messages_.last(), expected);
+        auto* browser = form.findChild<viewer::PageBrowser*>(QStringLiteral("WebBrowser1"));
+        QVERIFY(!browser->innerText(QStringLiteral("MainBody"))
+                     .value_or(QString())
+                     .contains(QString(100, QChar(u'ب'))));
     }
 
     void missingArchive()

@@ -678,28 +678,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cause");
         QTest::newRow("hangs") << QByteArray("exec sleep 60") << "the reader stopped responding";
         QTest::newRow("hangs mid-stream")
-            << QByteArray("printf 'KVJR\\001'; exec sleep 60") << "the reader stopped responding";
-        QTest::newRow("crashes") << QByteArray("printf 'KVJR\\001'; kill -SEGV $$")
+            << QByteArray("printf 'KVJR\\002'; exec sleep 60") << "the reader stopped responding";
+        QTest::newRow("crashes") << QByteArray("printf 'KVJR\\002'; kill -SEGV $$")
                                  << "the file is damaged (the reader crashed)";
         QTest::newRow("cut off")
-            << QByteArray("printf 'KVJR\\001T\\001\\000t\\001\\000\\001\\002\\000Id'; exit 0")
+            << QByteArray("printf 'KVJR\\002T\\001\\000t\\001\\000\\001\\002\\000Id'; exit 0")
             << "the reader's output ended early";
         QTest::newRow("garbage") << QByteArray("printf 'hello world'; exit 0")
                                  << "an unknown stream header";
         QTest::newRow("wrong trailer")
-            << QByteArray("printf 'KVJR\\001Z\\001\\000\\000\\000\\0\\0\\0\\0\\0\\0\\0\\0KVJR'")
+            << QByteArray("printf 'KVJR\\002Z\\001\\000\\000\\000\\0\\0\\0\\0\\0\\0\\0\\0KVJR'")
             << "a trailer that does not match";
         QTest::newRow("reports damage")
             << QByteArray("echo 'kavresh-jet-reader: table \"K\" holds 3 rows' >&2; exit 4")
             << "the file is damaged (table \"K\" holds 3 rows)";
         // Never silent long enough to stall, never done.
-        const QByteArray table = "printf 'KVJR\\001T\\001\\000t\\001\\000\\001\\002\\000Id'; ";
+        const QByteArray table = "printf 'KVJR\\002T\\001\\000t\\001\\000\\001\\002\\000Id'; ";
         QTest::newRow("keeps sending")
             << table + "while :; do printf 'R\\001\\001\\0\\0\\0\\0\\0\\0\\0'; sleep 0.2; done"
             << "the file is damaged (reading it takes far longer than its size needs)";
         // A value as large as the stream allows, far more than the file could hold: refused
         // before it is buffered.
-        const QByteArray textTable = "printf 'KVJR\\001T\\001\\000t\\001\\000\\003\\002\\000Tx'; ";
+        const QByteArray textTable = "printf 'KVJR\\002T\\001\\000t\\001\\000\\003\\002\\000Tx'; ";
         QTest::newRow("one huge value")
             << textTable + "printf 'R\\003\\000\\000\\000\\100'; exec sleep 60"
             << "the file is damaged (it decodes to more text than the file can hold)";

@@ -2,11 +2,14 @@
 // and field rules, declared fields, Locate and errors.
 
 #include "ArchiveTestSupport.h"
+#include "SlowReader.h"
 #include "archive/ArchiveError.h"
 #include "archive/DataSet.h"
 #include "archive/KavreshTable.h"
+#include "archive/LaterValues.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -384,6 +387,9 @@ private Q_SLOTS:
             << "select * from Kavresh, Kavresh as b where b.Id = Kavresh.Id + 1 order by 1"
             << "select Kavresh.*, b.* from Kavresh, Kavresh as b where b.Id = Kavresh.Id + 1 "
                "order by 1";
+        QTest::newRow("ordered by the text's place")
+            << "select * from Kavresh order by 5, 1"
+            << "select " + columns + " from Kavresh order by Matn, Id";
         QTest::newRow("the text twice")
             << "select *, Matn as Again, length(Matn) as n from Kavresh order by Id"
             << "select " + columns + ", Matn as Again, length(Matn) as n from Kavresh order by Id";
@@ -561,6 +567,135 @@ private Q_SLOTS:
         c.SetConnectionString(text);
         QCOMPARE(errorOf([&] { c.SetConnected(true); }), error);
         QCOMPARE(c.Connected(), error.isEmpty());
+    }
+
+    // Connected while the long texts still come: every statement gives what it gives once they
+    // are all there. Those that read the table's columns as they are run at once and read the
+    // texts when asked; the others wait for all of them.
+    void longValuesWhileLoading_data() { longValuesAsCopied_data(); }
+    void longValuesWhileLoading()
+    {
+        QFETCH(QString, statement);
+        QTemporaryDir folder;
+        const QString file = dir_.filePath(QStringLiteral("long.mdb"));
+        const QString helper = testsupport::slowReader(folder.path(), file, "sleep 1");
+        QVERIFY(!helper.isEmpty());
+        Connection c;
+        c.setHelperPath(helper);
+        c.setLoadLaterInBackground(true);
+        c.SetConnectionString(archive::jetConnectionString(file));
+        int waits = 0, waitsOver = 0;
+        c.setWaitFeedback([&](bool waiting) { ++(waiting ? waits : waitsOver); });
+        c.SetConnected(true);
+        QVERIFY(c.laterValues() && !c.laterValues()->complete());
+
+        DataSet data(c);
+        data.SetCommandText(statement);
+        data.Open();
+        const bool waited = !c.laterValues() || c.laterValues()->complete();
+        DataSet reference(longConnection_);
+        reference.SetCommandText(statement);
+        reference.Open();
+        QCOMPARE(data.fieldNames(), reference.fieldNames());
+        QCOMPARE(rowsOf(data), rowsOf(reference));
+        // The program's statements over the table run at once; one that names the text waits.
+        if (statement.startsWith(QStringLiteral("Select * From Kavresh ")))
+            QVERIFY(!waited);
+        if (statement.contains(QStringLiteral("Matn"))) {
+            QVERIFY(waited);
+            QVERIFY(waits > 0);
+            QCOMPARE(waitsOver, 1);
+        }
+    }
+
+    // Held, the long texts wait for their release, or for the first read that needs one.
+    void heldUntilReleasedOrNeeded()
+    {
+        QTemporaryDir folder;
+        const QString file = dir_.filePath(QStringLiteral("long.mdb"));
+        const QString helper = testsupport::slowReader(folder.path(), file, "true");
+        QVERIFY(!helper.isEmpty());
+        for (const bool release : {true, false}) {
+            Connection c;
+            c.setHelperPath(helper);
+            c.setLoadLaterInBackground(true);
+            c.setHoldLater(true);
+            c.SetConnectionString(archive::jetConnectionString(file));
+            c.SetConnected(true);
+            QTest::qWait(500);
+            QVERIFY(!c.laterValues()->complete());
+            if (release) {
+                c.releaseLater();
+                QTRY_VERIFY(c.laterValues()->complete());
+            } else {
+                DataSet data(c);
+                data.SetCommandText(QStringLiteral("select Matn from Kavresh where Id = 7"));
+                data.Open();
+                QCOMPARE(data.FieldByName(QStringLiteral("Matn")).AsWideString(), longText_);
+            }
+        }
+    }
+
+    // Damage found only in the long texts: said when a text is read, with the message the
+    // connecting would have given, and told to the program; never shown as a text.
+    void damageFoundAfterConnecting()
+    {
+        QTemporaryDir folder;
+        const QString file = dir_.filePath(QStringLiteral("long.mdb"));
+        const QString helper = testsupport::slowReader(
+            folder.path(), file, "echo 'kavresh-jet-reader: a long value is broken' >&2; exit 4");
+        QVERIFY(!helper.isEmpty());
+        Connection c;
+        c.setHelperPath(helper);
+        c.setLoadLaterInBackground(true);
+        c.SetConnectionString(archive::jetConnectionString(file));
+        QString told;
+        c.setLaterFailure([&told](const QString& message) { told = message; });
+        c.SetConnected(true);
+        const QString expected =
+            QStringLiteral("Cannot open the archive \"%1\": the file is damaged (a long value is "
+                           "broken)")
+                .arg(file);
+
+        DataSet all(c);
+        all.setFieldDefs(archive::kavreshFieldDefs());
+        all.SetCommandText(QStringLiteral("Select * From Kavresh "));
+        all.Open();
+        QVERIFY(all.Locate(QStringLiteral("Id"), 7));
+        QCOMPARE(errorOf([&] { all.FieldByName(QStringLiteral("Matn")); }), expected);
+        DataSet search(c);
+        search.SetCommandText(QStringLiteral("select Id from Kavresh where Matn like '%ی%'"));
+        QCOMPARE(errorOf([&] { search.Open(); }), expected);
+        QTRY_COMPARE(told, expected);
+        // The catalogue's columns are whole and stay readable.
+        QCOMPARE(all.FieldByName(QStringLiteral("Titr_Asli")).AsWideString(),
+                 QStringLiteral("بلند"));
+    }
+
+    // Closing while the long texts come ends their reading at once; a result still open says
+    // that its texts were never read rather than wait.
+    void closedWhileLoading()
+    {
+        QTemporaryDir folder;
+        const QString file = dir_.filePath(QStringLiteral("long.mdb"));
+        const QString helper = testsupport::slowReader(folder.path(), file, "exec sleep 60");
+        QVERIFY(!helper.isEmpty());
+        auto c = std::make_unique<Connection>();
+        c->setHelperPath(helper);
+        c->setLoadLaterInBackground(true);
+        c->SetConnectionString(archive::jetConnectionString(file));
+        c->SetConnected(true);
+        DataSet all(*c);
+        all.SetCommandText(QStringLiteral("Select * From Kavresh order by Id"));
+        all.Open();
+        QElapsedTimer timer;
+        timer.start();
+        c.reset();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(all.Locate(QStringLiteral("Id"), 7));
+        QVERIFY(errorOf([&] {
+                    all.FieldByName(QStringLiteral("Matn"));
+                }).contains(QStringLiteral("reading was ended")));
     }
 
     void disconnected()

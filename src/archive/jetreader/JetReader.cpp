@@ -195,6 +195,19 @@ std::pair<int, std::size_t> locateRow(MdbHandle* mdb, MdbTableDef* table, const 
     return {start, size};
 }
 
+// A long value left for later: where its chain starts and where it lies, for messages.
+struct Later
+{
+    std::uint32_t word;
+    std::uint32_t pointer;
+    std::uint32_t page;
+    int slot;
+    std::uint64_t row;
+    std::uint32_t table;
+    std::uint16_t column;
+    bool text;
+};
+
 class TableReader final
 {
 public:
@@ -202,6 +215,30 @@ public:
         : mdb_(mdb), out_(out), pages_(pages), budget_(fileSize), fileSize_(fileSize),
           jet3_(mdb->f->jet_version == MDB_VER_JET3)
     {
+    }
+
+    // After every table: the long values whose decoding was left for later, in the order their
+    // cells came. Their chains were checked when their rows were read.
+    void writeLaterValues()
+    {
+        out_.u8(LaterValuesTag);
+        out_.u64(later_.size());
+        for (const Later& value : later_) {
+            name_ = tableNames_[value.table];
+            columnName_ = columnNames_[value.table][value.column];
+            rowNumber_ = value.row;
+            page_ = value.page;
+            slot_ = value.slot;
+            chain(value.word, value.pointer, &raw_, true);
+            out_.u8(LaterValueTag);
+            if (value.text)
+                textValue(reinterpret_cast<const unsigned char*>(raw_.data()), raw_.size());
+            else
+                blob(raw_.data(), raw_.size());
+            out_.endOfRecord();
+        }
+        later_.clear();
+        later_.shrink_to_fit();
     }
 
     // Streams one table; returns its row count.
@@ -223,12 +260,15 @@ public:
         out_.u8(TableTag);
         out_.str16(name);
         out_.u16(static_cast<std::uint16_t>(table->num_cols));
+        tableNames_.push_back(name);
+        columnNames_.emplace_back();
         for (unsigned i = 0; i < table->num_cols; ++i) {
             auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
             if (col->name[0] == '\0')
                 damaged("a column of table \"" + name + "\" has no name");
             out_.u8(kindOf(col->col_type));
             out_.str16(col->name);
+            columnNames_.back().push_back(col->name);
         }
 
         std::vector<MdbField> fields(table->num_cols);
@@ -270,6 +310,7 @@ private:
             const MdbField& field = fields[i];
             auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, field.colnum));
             columnName_ = col->name;
+            column_ = std::uint16_t(field.colnum);
             writeCell(col, field);
         }
         out_.endOfRecord();
@@ -349,6 +390,13 @@ private:
         case MDB_TEXT:
             textValue(fixed(field, field.siz), std::size_t(field.siz));
             return;
+        case MDB_MEMO:
+        case MDB_OLE:
+            if (sendLater(field, col->col_type == MDB_MEMO))
+                return;
+            break;
+        }
+        switch (col->col_type) {
         case MDB_MEMO: {
             longValue(field, raw_);
             textValue(reinterpret_cast<const unsigned char*>(raw_.data()), raw_.size());
@@ -426,7 +474,7 @@ private:
         std::memcpy(header, fixed(field, MDB_MEMO_OVERHEAD), MDB_MEMO_OVERHEAD);
         const std::uint32_t word = le32(header);
         const std::uint64_t length = word & 0x3fffffffu;
-        std::uint32_t pointer = le32(header + 4);
+        const std::uint32_t pointer = le32(header + 4);
 
         if (word & 0x80000000u) {
             const std::size_t stored = std::size_t(field.siz) - MDB_MEMO_OVERHEAD;
@@ -437,28 +485,83 @@ private:
             raw.assign(reinterpret_cast<const char*>(data), stored);
             return;
         }
+        chain(word, pointer, &raw, false);
+    }
+
+    // A value kept in long-value rows and long enough to be worth it is decoded after every
+    // table's rows. Its header and its first long-value row are checked now; the rest of its
+    // chain when it is decoded (walking every chain here would cost a read of every page of
+    // texts before the window could show). Answers whether the value was left for later.
+    bool sendLater(const MdbField& field, bool text)
+    {
+        if (field.siz < MDB_MEMO_OVERHEAD)
+            return false;
+        const unsigned char* header = fixed(field, MDB_MEMO_OVERHEAD);
+        const std::uint32_t word = le32(header);
+        if ((word & 0x80000000u) || (word & 0x3fffffffu) < kLaterValueBytes)
+            return false;
+        const std::uint32_t pointer = le32(header + 4);
+        firstLink(word, pointer);
+        later_.push_back({word, pointer, page_, slot_, rowNumber_,
+                          std::uint32_t(tableNames_.size() - 1), column_, text});
+        out_.u8(LaterCell);
+        return true;
+    }
+
+    // The checks of chain() that need only the value's first long-value row, which is claimed.
+    void firstLink(std::uint32_t word, std::uint32_t pointer)
+    {
+        const std::uint64_t length = checkedLength(word);
+        const auto [data, size] = longValueRow(pointer, true);
+        if ((word & 0x40000000u) && size != length)
+            damaged(column() + " records " + std::to_string(length) +
+                    " bytes, but its long-value row holds " + std::to_string(size));
+        if (!(word & 0x40000000u) && (size <= 4 || size - 4 > length))
+            damaged(column() + ": its long-value chain does not add up to the " +
+                    std::to_string(length) + " bytes recorded");
+    }
+
+    std::uint64_t checkedLength(std::uint32_t word)
+    {
+        const std::uint64_t length = word & 0x3fffffffu;
         if (length > fileSize_ || length > kMaxValueBytes)
             damaged(column() + " claims " + std::to_string(length) + " bytes");
-        raw.reserve(length);
+        return length;
+    }
+
+    // Follows a value's long-value rows (one, or a chain), each checked and claimed for this
+    // value only (but for the first when `firstClaimed`); collects the value into `raw` unless
+    // it is null.
+    void chain(std::uint32_t word, std::uint32_t pointer, std::string* raw, bool firstClaimed)
+    {
+        const std::uint64_t length = checkedLength(word);
+        if (raw) {
+            raw->clear();
+            raw->reserve(length);
+        }
         if (word & 0x40000000u) {
-            const auto [data, size] = longValueRow(pointer);
+            const auto [data, size] = longValueRow(pointer, !firstClaimed);
             if (size != length)
                 damaged(column() + " records " + std::to_string(length) +
                         " bytes, but its long-value row holds " + std::to_string(size));
-            raw.assign(reinterpret_cast<const char*>(data), length);
+            if (raw)
+                raw->assign(reinterpret_cast<const char*>(data), length);
             return;
         }
-        while (pointer != 0) {
-            const auto [data, size] = longValueRow(pointer);
+        std::uint64_t collected = 0;
+        for (bool first = true; pointer != 0; first = false) {
+            const auto [data, size] = longValueRow(pointer, !(first && firstClaimed));
             // Every link carries a part of the value; an empty one only lengthens the chain.
-            if (size <= 4 || raw.size() + (size - 4) > length)
+            if (size <= 4 || collected + (size - 4) > length)
                 damaged(column() + ": its long-value chain does not add up to the " +
                         std::to_string(length) + " bytes recorded");
-            raw.append(reinterpret_cast<const char*>(data) + 4, size - 4);
+            if (raw)
+                raw->append(reinterpret_cast<const char*>(data) + 4, size - 4);
+            collected += size - 4;
             pointer = le32(data);
         }
-        if (raw.size() != length)
-            damaged(column() + ": its long-value chain ends after " + std::to_string(raw.size()) +
+        if (collected != length)
+            damaged(column() + ": its long-value chain ends after " + std::to_string(collected) +
                     " of the " + std::to_string(length) + " bytes recorded");
     }
 
@@ -468,9 +571,10 @@ private:
         std::size_t size;
     };
 
-    Span longValueRow(std::uint32_t pointer)
+    Span longValueRow(std::uint32_t pointer, bool claim)
     {
-        budget_.claimLongValueRow(pointer, [this] { return column(); });
+        if (claim)
+            budget_.claimLongValueRow(pointer, [this] { return column(); });
         void* buf = nullptr;
         int offset = 0;
         size_t size = 0;
@@ -505,7 +609,11 @@ private:
     std::uint64_t rowNumber_ = 0;
     std::uint32_t page_ = 0;
     int slot_ = 0;
-    const char* columnName_ = "";
+    std::uint16_t column_ = 0;
+    std::string columnName_;
+    std::vector<Later> later_;
+    std::vector<std::string> tableNames_;
+    std::vector<std::vector<std::string>> columnNames_;
     std::string raw_;
     std::string converted_;
 };
@@ -636,6 +744,7 @@ void readArchive(const std::string& path, int streamFd)
     std::uint64_t totalRows = 0;
     for (MdbCatalogEntry& entry : tables)
         totalRows += reader.read(&entry);
+    reader.writeLaterValues();
 
     out.u8(TrailerTag);
     out.u32(static_cast<std::uint32_t>(tables.size()));
