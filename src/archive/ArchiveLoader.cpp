@@ -1,12 +1,11 @@
 #include "ArchiveLoader.h"
 
 #include "ArchiveError.h"
-#include "ErrorText.h"
 #include "KavreshColumns.h"
 #include "LaterValues.h"
 #include "ReaderProcess.h"
-#include "ReaderStream.h"
 #include "Sqlite.h"
+#include "stream/StreamDecoder.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -24,13 +23,10 @@ using namespace reader;
 
 // The loaded data could not be stored: the file's fault (two tables of one name, or a known
 // column of the wrong kind), or the machine's, when the temporary folder or memory is full.
-class StoreError final : public std::runtime_error
+class StoreError final : public errors::Error
 {
 public:
-    StoreError(const QString& what, bool noRoom)
-        : std::runtime_error(whatText(what)), noRoom_(noRoom)
-    {
-    }
+    StoreError(const QString& what, bool noRoom) : Error(what), noRoom_(noRoom) {}
     bool noRoom() const { return noRoom_; }
 
 private:
@@ -437,7 +433,7 @@ public:
                 damaged(QStringLiteral("it decodes to %1").arg(QString::fromUtf8(e.what()))));
         } catch (const StoreError& e) {
             stopHelper();
-            const QString what = QString::fromUtf8(e.what());
+            const QString& what = e.message();
             throw error(e.noRoom()
                             ? QStringLiteral("there is no room for its loaded copy (%1)").arg(what)
                             : damaged(what));
@@ -560,7 +556,7 @@ BackgroundLoad::BackgroundLoad(std::unique_ptr<ArchiveLoad> load,
             load_->read(false);
             load_->finish();
         } catch (const LoadEnded& e) {
-            values_->fail(QString::fromUtf8(e.what()));
+            values_->fail(e.message());
         } catch (const ArchiveError& e) {
             values_->fail(e.message());
             if (failed)

@@ -2,12 +2,13 @@
 
 // Fills an SQLite database with every user table of a Jet file, read by the helper process.
 
+#include "errors/Error.h"
+
 #include <QString>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <thread>
 
 struct sqlite3;
@@ -55,10 +56,10 @@ private:
 };
 
 // The load was ended by the progress callback, not by the file.
-class LoadEnded final : public std::runtime_error
+class LoadEnded final : public errors::Error
 {
 public:
-    explicit LoadEnded(const QString& message) : std::runtime_error(message.toStdString()) {}
+    using Error::Error;
 };
 
 // How long a file of this size may take to load: many times what an undamaged one needs.

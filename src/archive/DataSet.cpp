@@ -2,11 +2,11 @@
 
 #include "ArchiveError.h"
 #include "Connection.h"
-#include "ErrorText.h"
 #include "LaterValues.h"
 #include "RowKey.h"
 #include "Sqlite.h"
 #include "StoredValues.h"
+#include "errors/ErrorText.h"
 
 #include <QScopeGuard>
 
@@ -53,6 +53,71 @@ bool onlySeparatorsLeft(const char* tail)
     return true;
 }
 
+ArchiveError statementError(const QString& commandText, const QString& cause)
+{
+    return ArchiveError(QStringLiteral("Cannot run the statement \"%1\": %2")
+                            .arg(errors::quotedStart(commandText), errors::quotedStart(cause)));
+}
+
+// The statement prepared, when it is one statement that returns rows.
+sqlite::Statement prepareOne(sqlite3* db, const QByteArray& sql, const QString& commandText)
+{
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, &tail) != SQLITE_OK)
+        throw statementError(commandText, sqlite::errorMessage(db));
+    sqlite::Statement statement(raw);
+    if (!statement)
+        throw statementError(commandText, QStringLiteral("it is empty"));
+    if (!onlySeparatorsLeft(tail))
+        throw statementError(commandText,
+                             QStringLiteral("only one statement can be run at a time"));
+    if (sqlite3_column_count(raw) == 0)
+        throw statementError(commandText, QStringLiteral("it returns no rows"));
+    return statement;
+}
+
+// While the long texts still load, a statement that could see one not loaded yet waits for
+// them all; one that reads a table's columns as they are gets them by row id later. Answers
+// the values still to come that the result will read by row id, or nothing.
+std::shared_ptr<LaterValues> laterValuesToRead(std::shared_ptr<LaterValues> later,
+                                               sqlite3_stmt* statement, const QByteArray& sql,
+                                               const std::optional<KeyedStatement>& keyed)
+{
+    if (!later || later->complete())
+        return nullptr;
+    if (!sqlite3_stmt_readonly(statement) || later->mayUse(sql)) {
+        later->waitForAll();
+        return nullptr;
+    }
+    for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+        const char* table = sqlite3_column_table_name(statement, c);
+        const char* origin = sqlite3_column_origin_name(statement, c);
+        if (!table || !origin || !later->waiting(table, origin))
+            continue;
+        if (!keyed || keyed->table != table) {
+            later->waitForAll();
+            return nullptr;
+        }
+    }
+    return later;
+}
+
+// The long values of the keyed statement's table that the result leaves in the archive.
+std::shared_ptr<StoredValues> storedValuesFor(Connection& connection, const KeyedStatement& keyed,
+                                              int width, std::shared_ptr<LaterValues> later)
+{
+    sqlite3_stmt* const k = keyed.statement.get();
+    auto origins = std::vector<QByteArray>(std::size_t(width));
+    for (int c = 0; c < width; ++c) {
+        const char* table = sqlite3_column_table_name(k, c);
+        if (table && keyed.table == table)
+            origins[std::size_t(c)] = sqlite3_column_origin_name(k, c);
+    }
+    return std::make_shared<StoredValues>(connection.database(), keyed.table, keyed.rowidName,
+                                          std::move(origins), std::move(later));
+}
+
 } // namespace
 
 DataSet::DataSet(Connection& connection) : connection_(connection) {}
@@ -71,78 +136,52 @@ void DataSet::Open()
 {
     if (active_)
         return;
-    const auto statementError = [this](const QString& cause) {
-        return ArchiveError(QStringLiteral("Cannot run the statement \"%1\": %2")
-                                .arg(quotedStart(commandText_), quotedStart(cause)));
-    };
     sqlite3* db = connection_.handle();
     if (!db)
-        throw statementError(QStringLiteral("the archive is not connected"));
-
+        throw statementError(commandText_, QStringLiteral("the archive is not connected"));
     const QByteArray sql = commandText_.toUtf8();
-    sqlite3_stmt* raw = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, &tail) != SQLITE_OK)
-        throw statementError(sqlite::errorMessage(db));
-    const sqlite::Statement statement(raw);
-    if (!statement)
-        throw statementError(QStringLiteral("it is empty"));
-    if (!onlySeparatorsLeft(tail))
-        throw statementError(QStringLiteral("only one statement can be run at a time"));
+    const sqlite::Statement statement = prepareOne(db, sql, commandText_);
+    sqlite3_stmt* const raw = statement.get();
     const int width = sqlite3_column_count(raw);
-    if (width == 0)
-        throw statementError(QStringLiteral("it returns no rows"));
 
-    // While the long texts still load, a statement that could see one not loaded yet waits
-    // for them all; one that reads a table's columns as they are gets them by row id later.
-    std::shared_ptr<LaterValues> later = connection_.laterValues();
-    if (later && later->complete())
-        later.reset();
-    if (later && (!sqlite3_stmt_readonly(raw) || later->mayUse(sql))) {
-        later->waitForAll();
-        later.reset();
-    }
     auto keyed = keyedStatement(db, raw, sql);
-    for (int c = 0; later && c < width; ++c) {
-        const char* table = sqlite3_column_table_name(raw, c);
-        const char* origin = sqlite3_column_origin_name(raw, c);
-        if (!table || !origin || !later->waiting(table, origin))
-            continue;
-        if (!keyed || keyed->table != table) {
-            later->waitForAll();
-            later.reset();
-        }
-    }
-
+    const std::shared_ptr<LaterValues> later =
+        laterValuesToRead(connection_.laterValues(), raw, sql, keyed);
     // Run with the row id beside the columns, when it can be had, so that long values need
     // not be copied.
-    sqlite::Statement keyedRun;
     std::shared_ptr<StoredValues> stored;
-    std::vector<bool> loading(std::size_t(width), false);
-    if (keyed) {
-        keyedRun = std::move(keyed->statement);
-        sqlite3_stmt* const k = keyedRun.get();
-        std::vector<QByteArray> origins;
-        origins.resize(std::size_t(width));
-        for (int c = 0; c < width; ++c) {
-            const char* table = sqlite3_column_table_name(k, c);
-            if (table && keyed->table == table)
-                origins[std::size_t(c)] = sqlite3_column_origin_name(k, c);
-        }
-        stored = std::make_shared<StoredValues>(connection_.database(), keyed->table,
-                                                keyed->rowidName, std::move(origins), later);
-        for (int c = 0; c < width; ++c)
-            loading[std::size_t(c)] = stored->loading(c);
-    }
-    sqlite3_stmt* const run = keyedRun ? keyedRun.get() : raw;
-
-    // The loading thread shares the connection: none of its writes while the rows are read.
-    sqlite3_mutex* const mutex = sqlite3_db_mutex(db);
-    sqlite3_mutex_enter(mutex);
-    auto leave = qScopeGuard([mutex] { sqlite3_mutex_leave(mutex); });
+    if (keyed)
+        stored = storedValuesFor(connection_, *keyed, width, later);
+    sqlite3_stmt* const run = keyed ? keyed->statement.get() : raw;
 
     std::vector<Cell> cells;
     std::vector<int> firstTypes(std::size_t(width), SQLITE_NULL);
+    const int rows = readRows(run, width, stored.get(), cells, firstTypes);
+    std::vector<Column> columns = resultColumns(raw, width, firstTypes);
+
+    columns_ = std::move(columns);
+    cells_ = std::move(cells);
+    stored_ = std::move(stored);
+    resultWidth_ = width;
+    rowCount_ = rows;
+    current_ = 0;
+    locateIndex_.clear();
+    active_ = true;
+}
+
+int DataSet::readRows(sqlite3_stmt* run, int width, const StoredValues* stored,
+                      std::vector<Cell>& cells, std::vector<int>& firstTypes) const
+{
+    std::vector<bool> loading(std::size_t(width), false);
+    for (int c = 0; stored && c < width; ++c)
+        loading[std::size_t(c)] = stored->loading(c);
+
+    // The loading thread shares the connection: none of its writes while the rows are read.
+    sqlite3* const db = sqlite3_db_handle(run);
+    sqlite3_mutex* const mutex = sqlite3_db_mutex(db);
+    sqlite3_mutex_enter(mutex);
+    const auto leave = qScopeGuard([mutex] { sqlite3_mutex_leave(mutex); });
+
     int rows = 0;
     int rc;
     while ((rc = sqlite3_step(run)) == SQLITE_ROW) {
@@ -189,38 +228,33 @@ void DataSet::Open()
         ++rows;
     }
     if (rc != SQLITE_DONE)
-        throw statementError(sqlite::errorMessage(db));
-    leave.dismiss();
-    sqlite3_mutex_leave(mutex);
+        throw statementError(commandText_, sqlite::errorMessage(db));
+    return rows;
+}
 
+std::vector<DataSet::Column> DataSet::resultColumns(sqlite3_stmt* statement, int width,
+                                                    const std::vector<int>& firstTypes) const
+{
     std::vector<Column> columns;
     if (fieldDefs_.isEmpty()) {
         for (int c = 0; c < width; ++c)
-            columns.push_back({QString::fromUtf8(sqlite3_column_name(raw, c)),
-                               resultType(raw, c, firstTypes[std::size_t(c)]), c});
-    } else {
-        // Declared fields take their columns from the result by name and ignore the rest.
-        for (const FieldDef& def : fieldDefs_) {
-            int source = -1;
-            for (int c = 0; c < width && source < 0; ++c)
-                if (def.name.compare(QString::fromUtf8(sqlite3_column_name(raw, c)),
-                                     Qt::CaseInsensitive) == 0)
-                    source = c;
-            if (source < 0)
-                throw statementError(
-                    QStringLiteral("the result has no field \"%1\"").arg(def.name));
-            columns.push_back({def.name, def.type, source});
-        }
+            columns.push_back({QString::fromUtf8(sqlite3_column_name(statement, c)),
+                               resultType(statement, c, firstTypes[std::size_t(c)]), c});
+        return columns;
     }
-
-    columns_ = std::move(columns);
-    cells_ = std::move(cells);
-    stored_ = std::move(stored);
-    resultWidth_ = width;
-    rowCount_ = rows;
-    current_ = 0;
-    locateIndex_.clear();
-    active_ = true;
+    // Declared fields take their columns from the result by name and ignore the rest.
+    for (const FieldDef& def : fieldDefs_) {
+        int source = -1;
+        for (int c = 0; c < width && source < 0; ++c)
+            if (def.name.compare(QString::fromUtf8(sqlite3_column_name(statement, c)),
+                                 Qt::CaseInsensitive) == 0)
+                source = c;
+        if (source < 0)
+            throw statementError(commandText_,
+                                 QStringLiteral("the result has no field \"%1\"").arg(def.name));
+        columns.push_back({def.name, def.type, source});
+    }
+    return columns;
 }
 
 void DataSet::Close()

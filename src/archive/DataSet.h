@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace archive {
 
 class Connection;
@@ -94,6 +96,12 @@ private:
         FieldType type;
         int source; // column of the statement's result
     };
+    // Open()'s steps past preparing: every row of the result, with the type of each column's
+    // first value that is not NULL; and the result's columns.
+    int readRows(sqlite3_stmt* run, int width, const StoredValues* stored, std::vector<Cell>& cells,
+                 std::vector<int>& firstTypes) const;
+    std::vector<Column> resultColumns(sqlite3_stmt* statement, int width,
+                                      const std::vector<int>& firstTypes) const;
     int columnIndex(const QString& name) const;
     const Cell& cell(int row, int column) const;
     // The value of a row's column; a value left in the archive is read now.

@@ -1,5 +1,7 @@
 #include "ReaderProcess.h"
 
+#include "stream/ReaderProtocol.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,13 +21,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// libmdb reads these; MDBPATH with an empty entry makes mdb_open loop for ever.
 bool isLibmdbVariable(const char* entry)
 {
-    for (const char* name :
-         {"MDBPATH=", "MDBICONV=", "MDB_ICONV=", "MDB_JET3_CHARSET=", "MDBOPTS="})
-        if (std::strncmp(entry, name, std::strlen(name)) == 0)
+    for (const char* name : reader::kLibmdbEnvironment) {
+        const std::size_t n = std::strlen(name);
+        if (std::strncmp(entry, name, n) == 0 && entry[n] == '=')
             return true;
+    }
     return false;
 }
 

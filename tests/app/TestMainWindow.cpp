@@ -1,7 +1,7 @@
 // Drives the real main window on program folders made for each test, with a real page.
 #include "ArticleRows.h"
-#include "SlowReader.h"
 #include "ProgramFolder.h"
+#include "SlowReader.h"
 #include "app/AboutForm.h"
 #include "app/Application.h"
 #include "app/BrowserMouseHook.h"

@@ -5,6 +5,7 @@
 
 #include "archive/jetreader/JetReader.h"
 #include "archive/jetreader/ReadFailure.h"
+#include "archive/stream/ReaderProtocol.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,7 @@ const std::string& inputPath()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    for (const char* name : {"MDBPATH", "MDBICONV", "MDB_ICONV", "MDB_JET3_CHARSET", "MDBOPTS"})
+    for (const char* name : archive::reader::kLibmdbEnvironment)
         ::unsetenv(name);
     // libmdb's warnings go to stderr; keep the fuzzer's own output readable.
     if (!std::getenv("KAVRESH_FUZZ_VERBOSE")) {

@@ -3,7 +3,7 @@
 // A reading helper for tests that sends the real helper's stream for a file but holds its long
 // texts back: every row comes at once, the texts only after some shell commands.
 
-#include "archive/ReaderStream.h"
+#include "archive/stream/StreamDecoder.h"
 
 #include <QFile>
 #include <QProcess>

@@ -3,7 +3,7 @@
 #include "JetChecks.h"
 #include "JetText.h"
 #include "ReadFailure.h"
-#include "StreamWriter.h"
+#include "archive/stream/StreamWriter.h"
 
 #include <cerrno>
 #include <cstring>
@@ -221,8 +221,7 @@ public:
     // cells came. Their chains were checked when their rows were read.
     void writeLaterValues()
     {
-        out_.u8(LaterValuesTag);
-        out_.u64(later_.size());
+        out_.beginLaterValues(later_.size());
         for (const Later& value : later_) {
             name_ = tableNames_[value.table];
             columnName_ = columnNames_[value.table][value.column];
@@ -230,12 +229,12 @@ public:
             page_ = value.page;
             slot_ = value.slot;
             chain(value.word, value.pointer, &raw_, true);
-            out_.u8(LaterValueTag);
+            out_.laterValue();
             if (value.text)
                 textValue(reinterpret_cast<const unsigned char*>(raw_.data()), raw_.size());
             else
                 blob(raw_.data(), raw_.size());
-            out_.endOfRecord();
+            out_.endRecord();
         }
         later_.clear();
         later_.shrink_to_fit();
@@ -257,17 +256,14 @@ public:
         const TableShape shape(name, table.get(), pages_.read(std::uint32_t(entry->table_pg)),
                                jet3_);
 
-        out_.u8(TableTag);
-        out_.str16(name);
-        out_.u16(static_cast<std::uint16_t>(table->num_cols));
+        out_.beginTable(name, static_cast<std::uint16_t>(table->num_cols));
         tableNames_.push_back(name);
         columnNames_.emplace_back();
         for (unsigned i = 0; i < table->num_cols; ++i) {
             auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
             if (col->name[0] == '\0')
                 damaged("a column of table \"" + name + "\" has no name");
-            out_.u8(kindOf(col->col_type));
-            out_.str16(col->name);
+            out_.column(kindOf(col->col_type), col->name);
             columnNames_.back().push_back(col->name);
         }
 
@@ -284,8 +280,7 @@ public:
         if (rows != table->num_rows)
             damaged("table \"" + name + "\" holds " + std::to_string(table->num_rows) +
                     " rows, but " + std::to_string(rows) + " could be read");
-        out_.u8(EndOfTableTag);
-        out_.u64(rows);
+        out_.endTable(rows);
         return rows;
     }
 
@@ -305,7 +300,7 @@ private:
             damaged(row() + " cannot be read");
 
         budget_.spendCells(table->num_cols);
-        out_.u8(RowTag);
+        out_.beginRow();
         for (unsigned i = 0; i < table->num_cols; ++i) {
             const MdbField& field = fields[i];
             auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, field.colnum));
@@ -313,7 +308,7 @@ private:
             column_ = std::uint16_t(field.colnum);
             writeCell(col, field);
         }
-        out_.endOfRecord();
+        out_.endRecord();
     }
 
     std::string row() const
@@ -336,12 +331,11 @@ private:
     {
         if (col->col_type == MDB_BOOL) {
             // A yes/no value is stored in the null bit itself.
-            out_.u8(IntegerCell);
-            out_.i64(field.is_null ? 0 : 1);
+            out_.integerCell(field.is_null ? 0 : 1);
             return;
         }
         if (field.is_null) {
-            out_.u8(NullCell);
+            out_.nullCell();
             return;
         }
         switch (col->col_type) {
@@ -413,27 +407,17 @@ private:
         }
     }
 
-    void integer(std::int64_t v)
-    {
-        out_.u8(IntegerCell);
-        out_.i64(v);
-    }
-    void real(double v)
-    {
-        out_.u8(RealCell);
-        out_.f64(v);
-    }
+    void integer(std::int64_t v) { out_.integerCell(v); }
+    void real(double v) { out_.realCell(v); }
     void text(const char* data, std::size_t size)
     {
         budget_.spendValue(size);
-        out_.u8(TextCell);
-        out_.str32(data, size);
+        out_.textCell(data, size);
     }
     void blob(const char* data, std::size_t size)
     {
         budget_.spendValue(size);
-        out_.u8(BlobCell);
-        out_.str32(data, size);
+        out_.blobCell(data, size);
     }
 
     void dateTime(double days)
@@ -504,7 +488,7 @@ private:
         firstLink(word, pointer);
         later_.push_back({word, pointer, page_, slot_, rowNumber_,
                           std::uint32_t(tableNames_.size() - 1), column_, text});
-        out_.u8(LaterCell);
+        out_.laterCell();
         return true;
     }
 
@@ -736,9 +720,8 @@ void readArchive(const std::string& path, int streamFd)
     // Entries are collected first: reading a table must not disturb the catalogue.
     std::vector<MdbCatalogEntry> tables = readCatalogue(mdb.get(), pages);
 
-    StreamWriter out(streamFd);
-    out.bytes(kMagic, sizeof kMagic);
-    out.u8(kVersion);
+    StreamWriter out(StreamWriter::descriptor(streamFd));
+    out.header();
 
     TableReader reader(mdb.get(), out, pages, std::uint64_t(st.st_size));
     std::uint64_t totalRows = 0;
@@ -746,10 +729,7 @@ void readArchive(const std::string& path, int streamFd)
         totalRows += reader.read(&entry);
     reader.writeLaterValues();
 
-    out.u8(TrailerTag);
-    out.u32(static_cast<std::uint32_t>(tables.size()));
-    out.u64(totalRows);
-    out.bytes(kMagic, sizeof kMagic);
+    out.trailer(static_cast<std::uint32_t>(tables.size()), totalRows);
     out.flush();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Reads every user table of a Jet (.mdb) file with libmdb and writes it as the stream described
-// in archive/ReaderProtocol.h. Raises ReadFailure when the file cannot be read whole and right.
+// in archive/stream/ReaderProtocol.h. Raises ReadFailure when the file cannot be read whole and
+// right, StreamClosed when the stream's reader is gone.
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 // How reading a file ends early: the exit code for the loader and the one line it shows.
 
-#include "archive/ReaderProtocol.h"
+#include "archive/stream/ReaderProtocol.h"
 
 #include <stdexcept>
 #include <string>

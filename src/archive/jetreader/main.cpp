@@ -1,11 +1,12 @@
 // kavresh-jet-reader FILE
 //
 // Reads every user table of a Jet (.mdb) file with libmdb and writes it to standard output in
-// the stream described in archive/ReaderProtocol.h. It runs as a separate process because
+// the stream described in archive/stream/ReaderProtocol.h. It runs as a separate process because
 // libmdb crashes or loops on some damaged files; the loader turns such an end into a message.
 
 #include "JetReader.h"
 #include "ReadFailure.h"
+#include "archive/stream/StreamWriter.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -60,11 +61,9 @@ void limitResources()
     setrlimit(RLIMIT_CORE, &core);
 }
 
-// MDBPATH makes mdb_open search folders (and loop on an empty entry), the others change text
-// conversion or turn on debug output.
 void clearLibmdbEnvironment()
 {
-    for (const char* name : {"MDBPATH", "MDBICONV", "MDB_ICONV", "MDB_JET3_CHARSET", "MDBOPTS"})
+    for (const char* name : kLibmdbEnvironment)
         ::unsetenv(name);
 }
 
@@ -87,6 +86,8 @@ int run(const char* argument)
         readArchive(path, streamFd);
     } catch (const ReadFailure& e) {
         fail(e.code(), e.what());
+    } catch (const StreamClosed& e) {
+        fail(ExitUsage, e.what());
     } catch (const std::bad_alloc&) {
         fail(ExitDamaged, "reading it needs more memory than allowed");
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Decodes the reading helper's output (ReaderProtocol.h) as it arrives.
+// Decodes the reading helper's output (ReaderProtocol.h) as it arrives; StreamWriter.h writes it.
 
 #include "ReaderProtocol.h"
 
@@ -78,7 +78,16 @@ public:
 private:
     enum class State { Header, BetweenTables, InTable, LaterValues, Done };
     class Reader;
+    // Each decodes one record, or answers false when it has not all come yet.
     bool decodeOne();
+    bool header(Reader& in);
+    bool record(Reader& in);
+    bool table(Reader& in);
+    bool row(Reader& in);
+    bool endOfTable(Reader& in);
+    bool laterValues(Reader& in);
+    bool laterValue(Reader& in);
+    bool trailer(Reader& in);
     bool readCell(Reader& in, Cell& cell, std::uint64_t& valueBytes) const;
 
     StreamSink& sink_;

@@ -18,7 +18,9 @@
 // NULL, text or blob cell. The helper checks every chain's structure before the rows end.
 // The trailer lets the loader tell a complete stream from one cut off by a crash. On failure
 // the helper writes one line to standard error and exits with one of the codes below.
+// StreamWriter.h writes the stream, StreamDecoder.h reads it.
 
+#include <array>
 #include <cstdint>
 
 namespace archive::reader {
@@ -70,6 +72,12 @@ inline constexpr std::uint64_t cellBudget(std::uint64_t fileSize)
 {
     return 8 * fileSize + 4096;
 }
+
+// Environment variables libmdb reads: MDBPATH makes mdb_open search folders (and loop for ever on
+// an empty entry), the others change text conversion or turn on debug output. The helper runs
+// without them.
+inline constexpr std::array<const char*, 5> kLibmdbEnvironment = {
+    "MDBPATH", "MDBICONV", "MDB_ICONV", "MDB_JET3_CHARSET", "MDBOPTS"};
 
 enum ExitCode : int {
     ExitOk = 0,
