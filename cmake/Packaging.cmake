@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing the reader and packing it as a Debian package (cpack -G DEB, from a release build;
 # scripts/build-package.sh does both). CPack rather than a debian/ folder: the package comes
 # from the same install rules and options as any build (a publisher's archive is one -D), with

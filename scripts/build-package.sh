@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package kavresh_<version>_amd64.deb from a release build, in the folder
 # build-package/ (or $KAVRESH_PACKAGE_BUILD_DIR), and prints its path. Arguments go to CMake,
 # e.g. a publisher's own archive and covers:

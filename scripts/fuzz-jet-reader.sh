@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the libFuzzer target over the reading helper's decoding.
 #   scripts/fuzz-jet-reader.sh SECONDS WORKDIR [SEED.mdb...]
 # Builds build-fuzz/ with clang if needed, seeds the corpus with the given archives and the

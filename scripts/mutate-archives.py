@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Damaged-archive runs: mutates archives and reads each through kavresh-query.
 
     scripts/mutate-archives.py --query build/bin/kavresh-query --count 10000 BASE.mdb...

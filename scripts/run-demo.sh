@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the reader and starts it on the demo archive.
 # Without a display it runs under Xvfb, takes a screenshot (demo-screenshot.png in the build
 # folder) and closes again.

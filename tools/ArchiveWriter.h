@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Writes the periodical's archive: a Jet 4 (.mdb) file holding the one table Kavresh.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Article source files: a header of "Key: value" lines, an empty line, then the text as it
 // stands. The format is described in docs/archive-sources.md.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The pieces of a Jet 4 file that the archive writer needs: page packing, the header page and

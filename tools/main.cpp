@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kavresh-build-archive: writes the archive file from article sources.
 
 #include "ArchiveWriter.h"

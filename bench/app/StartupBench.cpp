@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time from process start to the main window shown, less the splash's fixed 2000 ms pause, on
 // the demo archive and on the large generated ones (about 100 MB of text, and 1 GB with
 // --gigabyte). Each run is a fresh process; prints medians beside the targets.
@@ -155,15 +156,14 @@ int main(int argc, char** argv)
 
     struct Size
     {
-        const char* name;
         qint64 bytes;
         double targetMs;
     };
-    std::vector<Size> sizes{{"Kavresh.mdb", bench::kTextBytes, 700}};
+    std::vector<Size> sizes{{bench::kTextBytes, 700}};
     if (args.contains(QStringLiteral("--gigabyte")))
-        sizes.push_back({"Kavresh-1GB.mdb", bench::kGigabyteTextBytes, 1500});
+        sizes.push_back({bench::kGigabyteTextBytes, 1500});
     for (const Size& size : sizes) {
-        const QString archive = dir + QLatin1Char('/') + QString::fromLatin1(size.name);
+        const QString archive = dir + QLatin1Char('/') + bench::largeArchiveName(size.bytes);
         const qint64 textBytes = bench::ensureLargeArchive(archive, size.bytes);
         QTemporaryDir folder;
         const QString program = largeProgramFolder(folder.path(), archive);

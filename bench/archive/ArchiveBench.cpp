@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kavresh-archive-bench [--keep DIR] [--gigabyte] [--no-peer]
 //
 // Builds a large archive (500 issues x 40 articles, about 100 MB of Persian text from the
@@ -12,9 +13,9 @@
 #include "LargeArchive.h"
 #include "archive/ArchiveError.h"
 #include "archive/Connection.h"
+#include "archive/ConnectionString.h"
 #include "archive/DataSet.h"
 #include "archive/KavreshTable.h"
-#include "tools/ArchiveWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -132,10 +133,7 @@ QString helperPath()
 void connect(archive::Connection& c, const QString& file)
 {
     c.setHelperPath(helperPath());
-    c.SetConnectionString(
-        QStringLiteral(
-            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False;")
-            .arg(file));
+    c.SetConnectionString(archive::jetConnectionString(file));
     c.SetConnected(true);
 }
 
@@ -203,7 +201,8 @@ int main(int argc, char** argv)
         const QString dir = keep > 0 && keep + 1 < args.size() ? args[keep + 1] : temp.path();
         const bool gigabyte = args.contains(QStringLiteral("--gigabyte"));
         QDir().mkpath(dir);
-        const QString file = dir + QStringLiteral("/Kavresh.mdb");
+        const qint64 textTarget = gigabyte ? bench::kGigabyteTextBytes : bench::kTextBytes;
+        const QString file = dir + u'/' + bench::largeArchiveName(textTarget);
         // The figures the reader should see, by the archive's size.
         const double searchTargetMs = gigabyte ? 1000 : 100;
 
@@ -213,10 +212,8 @@ int main(int argc, char** argv)
                     qPrintable(loadAverage()));
 
         qint64 textBytes = 0;
-        const double write = timeOnce([&] {
-            textBytes = bench::ensureLargeArchive(file, gigabyte ? bench::kGigabyteTextBytes
-                                                                 : bench::kTextBytes);
-        });
+        const double write =
+            timeOnce([&] { textBytes = bench::ensureLargeArchive(file, textTarget); });
         std::printf("archive: %d articles in %d issues, %.1f MB of text (UTF-8), file %.1f MB\n",
                     bench::kIssues * bench::kArticlesPerIssue, bench::kIssues,
                     double(textBytes) / 1e6, double(QFile(file).size()) / 1e6);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "tools/ArchiveWriter.h"
@@ -22,5 +24,16 @@ std::vector<tools::ArticleRow> largeArchiveRows(qint64* textBytes = nullptr,
 // Writes the archive of about targetBytes of text to `file`, unless an earlier run left it
 // there (with its size noted beside it); returns the UTF-8 size of its texts.
 qint64 ensureLargeArchive(const QString& file, qint64 targetBytes);
+
+// The file name an archive of about `targetBytes` of text is kept under (--keep DIR): one
+// name per size, so that a kept archive is never taken for one of another size.
+inline QString largeArchiveName(qint64 targetBytes)
+{
+    if (targetBytes == kTextBytes)
+        return QStringLiteral("Kavresh.mdb");
+    if (targetBytes % 1'000'000'000 == 0)
+        return QStringLiteral("Kavresh-%1GB.mdb").arg(targetBytes / 1'000'000'000);
+    return QStringLiteral("Kavresh-%1MB.mdb").arg(targetBytes / 1'000'000);
+}
 
 } // namespace bench

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times one export into LibreOffice Writer (connect, new document, caption, text, font,
 // disconnect): to an office already running, and with the office started by the export,
 // on a new profile and on one used before. Prints the medians and the machine.

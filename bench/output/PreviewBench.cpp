@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print preview of a long article (about 500 pages at the template's paper): the time
 // from the command to the first page drawn and to all pages ready, and the memory the program holds
 // on top of what it held before, while paging through every page. Memory is counted for this

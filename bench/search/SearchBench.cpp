@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kavresh-search-bench [--keep DIR | --page]
 //
 // 1. The archive search dialog over a large archive (500 issues x 40 articles, about 100 MB of
@@ -18,7 +19,6 @@
 #include "search/HighlightSearchClause.h"
 #include "search/SearchHost.h"
 #include "search/SearchListForm.h"
-#include "tools/ArchiveWriter.h"
 #include "viewer/ArticleMarkup.h"
 #include "viewer/PageBrowser.h"
 
@@ -324,9 +324,8 @@ int main(int argc, char** argv)
         const bool keep = args.size() == 3 && args[1] == QStringLiteral("--keep");
         const QString dir = keep ? args[2] : temp.path();
         QDir().mkpath(dir);
-        const QString file = dir + QStringLiteral("/Kavresh.mdb");
-        if (!keep || !QFile::exists(file))
-            tools::writeArchive(file, bench::largeArchiveRows());
+        const QString file = dir + u'/' + bench::largeArchiveName(bench::kTextBytes);
+        bench::ensureLargeArchive(file, bench::kTextBytes);
         std::printf("archive: %d articles in %d issues, file %.1f MB\n",
                     bench::kIssues * bench::kArticlesPerIssue, bench::kIssues,
                     double(QFile(file).size()) / 1e6);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times what selecting an article does to the page: title and author as text, the converted
 // article text as markup, then the reading font. Prints the median over repeated runs, once
 // for the page holding the article and once including its layout.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the pictures that hold Persian lettering (QtSvg does not shape Arabic script), the
 # demo archive's covers and the program's icon for the desktop. Not part of the build: the
 # results are committed. Needs rsvg-convert (librsvg2-bin), ImageMagick's convert, and the fonts

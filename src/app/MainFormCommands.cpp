@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ribbon's commands: reading font, find in article, print and export, advanced search,
 // window toggle, skins, about box.
 #include "app/AboutForm.h"

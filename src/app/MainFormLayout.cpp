@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's design: ribbon across the top, catalogue at the right, and the content
 // area with the cover, the details strip and the page.
 #include "app/Accessibility.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Fills an SQLite database with every user table of a Jet file, read by the helper process.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "DataSet.h"
 
 #include "ArchiveError.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Finding a short run of bytes in a long text: what the archive search spends its time on.

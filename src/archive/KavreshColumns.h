@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The archive table's seven columns, in the order of the file: declared once for the reader's

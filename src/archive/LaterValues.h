@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The long values an archive's helper sends after every table's rows. While they arrive (on the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Letters that the archive's texts and the readers' keyboards write in more than one form:

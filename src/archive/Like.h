@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The archive's LIKE. It is SQLite's own (% any run of characters, _ one character, ASCII

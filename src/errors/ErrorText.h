@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Error messages are shown to the reader as they stand: they must arrive whole and stay short.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Needs the UNO headers (target kavresh_uno); the program's other layers never include this.

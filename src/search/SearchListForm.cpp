@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "search/SearchListForm.h"
 
 #include "archive/Catalogue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a reader who does not use the mouse, or who cannot see the screen, needs of the main
 // window, the search dialog and the about box: names and roles for assistive technology,
 // actions over the accessibility bus that return at once, and the keyboard.

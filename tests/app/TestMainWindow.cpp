@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the real main window on program folders made for each test, with a real page.
 #include "ArticleRows.h"
 #include "ProgramFolder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text from the archive or from an error reaches the reader as text: message boxes, the
 // catalogue's tooltips and error messages never render markup or lose what they quote.
 #include "ArticleRows.h"

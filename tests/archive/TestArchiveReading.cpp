@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading archive files: Access-made fixtures against mdbtools' own export, our writer's files
 // read back whole, damaged files and a misbehaving helper turned into messages, and the file
 // left as it was.

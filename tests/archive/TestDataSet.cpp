@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data sets over a written archive: the four statements as the program runs them, cursor
 // and field rules, declared fields, Locate and errors.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive's LIKE: SQLite's own semantics with the yehs (U+06CC, U+064A, U+0649) as one
 // letter and the kafs (U+06A9, U+0643) as one. Checked case by case, against SQLite's built-in
 // LIKE (on real text and on random patterns, with each letter's forms written as one for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The helper's stream without a process: what the writer writes, the decoder gives back, fed
 // whole or byte by byte; a cut, altered or oversized stream is refused the way the loader
 // relies on.

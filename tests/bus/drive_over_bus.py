@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the reader over the accessibility bus, as a screen reader would: finds the ribbon's
 buttons by name, opens the search dialog, searches, views a hit and reads the count message.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window on an X server of the test's own, with and without a window manager:
 // what the user sees is read back from the server's screen.
 #include "ArticleRows.h"

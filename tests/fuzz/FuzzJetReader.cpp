@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target over the reading helper's decoding: any bytes as a Jet file, read in this
 // process with the output thrown away. A damaged file must end in ReadFailure, never in a
 // crash, a hang or unbounded memory of our own making. libmdb itself is not built with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints one table of an .mdb file as JSON, read with mdb-reader (a reader independent of
 // mdbtools): {"tables": [...], "rowCount": n, "columns": [{name, type, size}], "rows": [...]}.
 // Usage: node read-mdb.mjs FILE [TABLE]   (TABLE defaults to Kavresh)

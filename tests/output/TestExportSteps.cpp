@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export's sequence around the word processor, with a recording stand-in for it, and
 // the busy wait that keeps the window alive while the word processor works.
 #include "output/BusyRun.h"

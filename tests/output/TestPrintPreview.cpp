@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print preview of a real page: it draws the page's pages as they come into view, and
 // printing from it to a PDF file gives the article's text, in reading order, with the marks'
 // colour; a page that cannot be rendered closes it with an error.

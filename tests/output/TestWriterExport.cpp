@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export into a real LibreOffice Writer: a headless office on a scratch profile and its
 // own pipe, started by the export itself, read back over a second UNO link.
 #include "OfficeProbe.h"

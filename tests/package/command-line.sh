@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tools' command line: --help and --version answer on standard output with status 0; wrong
 # use prints the usage on standard error with status 2; an unknown option is refused; after the
 # archive nothing is an option, so a statement may start with a dash.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run inside Xvfb and a session bus: starts /usr/bin/kavresh under a window manager, waits for
 # its main window, checks the window is mapped and fills the screen, then looks at the catalogue
 # and an article (see-reader.py) and saves a screenshot.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a user meets it: build it from a release build, check it with the
 # validators, install it with dpkg, start /usr/bin/kavresh under Xvfb and see its window and the
 # demo archive's catalogue from outside (the accessibility bus), use the tools from the path,

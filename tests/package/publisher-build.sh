@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A publisher's build: the program folder's archive and covers come from the folders named by
 # KAVRESH_ARCHIVE_SOURCE and KAVRESH_COVERS instead of the demo's. A folder of article sources
 # is built into the archive, a finished .mdb is taken as it is, and a file the reader cannot

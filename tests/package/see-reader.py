@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Looks at the running reader from outside, as a user would, and checks what it shows against
 the archive's rows:
 1. the catalogue, read over the accessibility bus: one node per issue that has articles, and

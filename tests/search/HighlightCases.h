@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Markup and terms with what the find makes of them, for the reference (over markup text) and

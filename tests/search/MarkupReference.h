@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The find's matching rules stated over markup text: the oracle that the page's find (which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long article in the real page: the page lays it out in parts, which neither the markup
 // read back, nor the text, nor the printed pages show; find and clear on it mark and restore
 // exactly what marking the markup text would.

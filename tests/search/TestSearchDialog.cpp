@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search dialog over a real archive written by the archive builder and read through the
 // data-access layer; the main window is replaced by a host that records what it is asked.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Highlight all on the real page: the page template in a WebEngine page browser.
 
 #include "HighlightCases.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text work of the find and of the archive search: tables of cases.
 
 #include "HighlightCases.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A real page for the tests that drive one; header-only, since only they link the viewer.

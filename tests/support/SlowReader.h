@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A reading helper for tests that sends the real helper's stream for a file but holds its long

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "UrlCollector.h"
 #include "viewer/ChangeHtmlElement.h"
 #include "viewer/ConvertError.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "viewer/ArticleMarkup.h"
 #include "viewer/ConvertError.h"
 #include "viewer/NavigationPolicy.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Walks an archive file page by page to check what readers take on trust: that the usage map

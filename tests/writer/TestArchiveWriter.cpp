@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive writer's files, read back by libmdb, by mdbtools' programs and by mdb-reader.
 
 #include "ArchiveReaders.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Consistency checks of a Jet file's structure. Jet keeps no checksums, so a damaged page can

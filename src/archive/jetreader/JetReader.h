@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Reads every user table of a Jet (.mdb) file with libmdb and writes it as the stream described

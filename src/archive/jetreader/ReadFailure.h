@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // How reading a file ends early: the exit code for the loader and the one line it shows.

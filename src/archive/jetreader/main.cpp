@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kavresh-jet-reader FILE
 //
 // Reads every user table of a Jet (.mdb) file with libmdb and writes it to standard output in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kavresh-query ARCHIVE.mdb "STATEMENT"   (also --help, --version)
 //
 // Opens an archive through the data-access layer, runs one statement and prints the rows as

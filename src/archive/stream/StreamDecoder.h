@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Decodes the reading helper's output (ReaderProtocol.h) as it arrives; StreamWriter.h writes it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Writes the helper's output stream (ReaderProtocol.h) record by record, buffered, to any
