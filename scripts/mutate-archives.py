@@ -12,10 +12,12 @@ with kavresh-query under a time and memory limit. Each result is one of:
   error        the archive was refused with the damaged-file message (or "not an Access database")
   same         the same rows as the undamaged archive
   value        different rows, but only stored value bytes (or names) were changed, or the
-               structure bytes changed alone give the same rows: expected, since Jet keeps no
-               checksums
-  shift        different rows after the offset between two adjacent texts of a row moved by
-               whole characters and stayed in order: the boundary between the two values moves,
+               structure bytes changed alone give the same rows; or the table is missing after
+               a change to the list of tables' rows (renamed, or no longer a table): expected,
+               since Jet keeps no checksums
+  shift        different rows after the offset between two adjacent texts of a row, or the end
+               of its last text, moved and stayed in order: the boundary between the two values
+               moves, or the last text ends sooner (Access itself may leave bytes after it),
                which nothing in the file can tell from text that was written so; expected
   structure    different rows after a change to the file's structure: a finding
   crash        the query tool or the reading helper died of a signal: a finding
@@ -58,7 +60,8 @@ def u32(b, at):
 
 class ByteMap:
     """Which bytes of an archive are stored values (V), free space (F), the offset between two
-    adjacent texts (B) or other structure (S)."""
+    adjacent texts or at the end of the last one (B), a row of the list of tables (C) or other
+    structure (S)."""
 
     def __init__(self, data):
         self.kind = bytearray(b"S" * len(data))
@@ -76,6 +79,10 @@ class ByteMap:
                     table_end = base + 14 + 2 * len(rows)
                     self._mark(table_end, first, b"F")
                 if data[base + 4:base + 8] == b"LVAL":
+                    continue
+                if u32(data, base + 4) == 2:  # rows of the list of tables
+                    for start, end in rows:
+                        self._mark(start, end, b"C")
                     continue
                 for start, end in rows:
                     self._row(data, start, end, lval_single, lval_chain)
@@ -151,7 +158,10 @@ class ByteMap:
         self._mark(start + 2, start + 6, b"V")  # Id, No1
         self._mark(end - mask, end, b"V")       # null bits are values for fixed columns
         offsets = [u16(data, end - mask - 4 - 2 * i) for i in range(6)]
-        for i in (1, 4):  # Authr | Titr_Asli, Page | Season
+        # Authr | Titr_Asli, Page | Season, and the end of Season: Access itself may leave bytes
+        # between the last value's end and the row's offsets, so a shorter last text is one
+        # written so as far as the file can tell.
+        for i in (1, 4, 5):
             self._mark(end - mask - 4 - 2 * i, end - mask - 2 - 2 * i, b"B")
         for i in range(5):
             a, b = start + offsets[i], start + offsets[i + 1]
@@ -377,6 +387,9 @@ def classify(result, base, byte_map, changed, size):
         return "error"
     if code == 1 and err.startswith("Cannot run the statement") and byte_map.only_values(changed):
         return "value"  # a column's name changed: the statement names one the table lacks
+    if (code == 1 and "no such table" in err and
+            byte_map.only_values(changed, b"VFC")):
+        return "value"  # the list of tables changed: the table is named otherwise, or no table
     if code != 0:
         return "other"
     if result["out"] == base["out"]:
