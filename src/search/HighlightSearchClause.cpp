@@ -17,7 +17,8 @@ namespace {
 // markup writes it: tags, attributes, comments and the content of elements holding no page
 // text are passed over (after a plaintext element nothing is page text), a match never spans
 // a tag and takes an entity only whole, and the mark holds the occurrence's own characters.
-// Runs with marks are replaced by their marked markup (K.replace), which clearing undoes.
+// Runs with marks are replaced by their marked markup (K.replace, or K.later for runs away from
+// the first mark in a long article), which clearing undoes.
 const QString findScript = QStringLiteral(R"JS(
 var term = a.term;
 if (!term) return 0;
@@ -128,13 +129,23 @@ function mark(s) {
   }
   return {markup: out.join(''), marks: marks};
 }
-var changes = [], total = 0, runs = K.runs(e);
+var changes = [], total = 0, runs = K.runs(e), first = -1;
 for (var r = 0; r < runs.length && !plaintext; ++r) {
   var marked = mark(runs[r].markup);
-  if (marked.marks) { changes.push([runs[r], marked.markup]); total += marked.marks; }
+  if (!marked.marks) continue;
+  if (first < 0) first = r;
+  changes.push([runs[r], marked.markup, r]);
+  total += marked.marks;
 }
+// The first mark is brought into view: the runs around it are marked now, the others once
+// the page has drawn (K.later).
 K.leaveSelection(e);
-K.change(function () { changes.forEach(function (c) { K.replace(c[0], c[1]); }); });
+K.change(function () {
+  changes.forEach(function (c) {
+    if (c[2] >= first - 2 && c[2] <= first + 3) K.replace(c[0], c[1]);
+    else K.later(c[0], c[1]);
+  });
+});
 return total;
 )JS");
 

@@ -82,6 +82,10 @@ QString jsonLiteral(const QJsonObject& values)
     return QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
 }
 
+// Marks put off until the page has drawn are made before the page is read whole: its marks
+// listed, its markup copied, or printed.
+const QString finishChanges = QStringLiteral("window.kavreshPage&&window.kavreshPage.finish();");
+
 const QString rendererGoneMessage =
     QStringLiteral("The page stopped working and is being loaded again; try once more.");
 
@@ -348,17 +352,19 @@ std::optional<int> PageBrowser::selectNextMatch(const QString& selector, bool ba
     // A match counts as after the selection when it starts at or after the selection's end,
     // as before it when it ends at or before the selection's start; so the match that is
     // selected now is skipped, and a caret right at a match finds that match.
-    static const QString script = QStringLiteral(
-        "(function(p){try{var m=document.querySelectorAll(p.selector),n=m.length;"
-        "if(!n)return{found:false};var s=window.getSelection(),at=s.rangeCount?s.getRangeAt(0):"
-        "null,i=p.backwards?n-1:0;if(at){var k,r=document.createRange();"
-        "if(p.backwards){for(k=n-1;k>=0;--k){r.selectNodeContents(m[k]);"
-        "if(r.compareBoundaryPoints(Range.START_TO_END,at)<=0)break;}i=k>=0?k:n-1;}"
-        "else{for(k=0;k<n;++k){r.selectNodeContents(m[k]);"
-        "if(r.compareBoundaryPoints(Range.END_TO_START,at)>=0)break;}i=k<n?k:0;}}"
-        "var e=m[i];e.scrollIntoView({block:'center'});var t=document.createRange();"
-        "t.selectNodeContents(e);s.removeAllRanges();s.addRange(t);"
-        "return{found:true,index:i};}catch(x){return{error:String(x)};}})(%1)");
+    static const QString script =
+        finishChanges +
+        QStringLiteral(
+            "(function(p){try{var m=document.querySelectorAll(p.selector),n=m.length;"
+            "if(!n)return{found:false};var s=window.getSelection(),at=s.rangeCount?s.getRangeAt(0):"
+            "null,i=p.backwards?n-1:0;if(at){var k,r=document.createRange();"
+            "if(p.backwards){for(k=n-1;k>=0;--k){r.selectNodeContents(m[k]);"
+            "if(r.compareBoundaryPoints(Range.START_TO_END,at)<=0)break;}i=k>=0?k:n-1;}"
+            "else{for(k=0;k<n;++k){r.selectNodeContents(m[k]);"
+            "if(r.compareBoundaryPoints(Range.END_TO_START,at)>=0)break;}i=k<n?k:0;}}"
+            "var e=m[i];e.scrollIntoView({block:'center'});var t=document.createRange();"
+            "t.selectNodeContents(e);s.removeAllRanges();s.addRange(t);"
+            "return{found:true,index:i};}catch(x){return{error:String(x)};}})(%1)");
     const QVariantMap answer = onSelector(script, selector, {{"backwards", backwards}});
     if (!answer.value(QStringLiteral("found")).toBool())
         return std::nullopt;
@@ -369,6 +375,7 @@ void PageBrowser::printTo(QPrinter* printer)
 {
     waitForLoad();
     waitForPrints();
+    run(finishChanges);
     Answer answer;
     const int losses = rendererLosses_;
     QMetaObject::Connection finished;
@@ -432,7 +439,15 @@ void PageBrowser::startPdf(const QString& path, const QPageLayout& layout, QObje
                             if (context)
                                 done(ok);
                         });
-    view_->page()->printToPdf(path, layout);
+    // Started once the page has made the marks it put off; the engine answers every script,
+    // with no value when the page or its renderer went first. Not waited for here: this may
+    // run from the end of another print, while the renderer is still busy with it.
+    view_->page()->runJavaScript(
+        finishChanges, QWebEngineScript::ApplicationWorld,
+        [page = QPointer<QWebEnginePage>(view_->page()), path, layout](const QVariant&) {
+            if (page)
+                page->printToPdf(path, layout);
+        });
 }
 
 bool PageBrowser::startOpeningPdf(const QString& path, const QPageLayout& layout, int characters,
@@ -441,14 +456,17 @@ bool PageBrowser::startOpeningPdf(const QString& path, const QPageLayout& layout
     // The whole document is copied but the article's text, which ends at the first node past
     // the budget (an element counts as a short line); a range removes the rest, so every
     // element left is whole.
-    static const QString script = QStringLiteral(
-        "(function(p){var c=document.documentElement.cloneNode(true),m=c.querySelector('#Matn');"
-        "if(!m)return{cut:false};var w=document.createTreeWalker(m,NodeFilter.SHOW_ALL),"
-        "left=p.n,n,cut=null;while((n=w.nextNode())){left-=n.nodeType===3?n.data.length:40;"
-        "if(left<0&&!cut)cut=n;if(left<p.n-p.min)break;}if(!n)return{cut:false};"
-        "n=cut;var r=document.createRange();"
-        "r.setStartBefore(n);r.setEndAfter(m.lastChild);r.deleteContents();"
-        "return{cut:true,markup:c.innerHTML};})(%1)");
+    static const QString script =
+        finishChanges +
+        QStringLiteral(
+            "(function(p){var "
+            "c=document.documentElement.cloneNode(true),m=c.querySelector('#Matn');"
+            "if(!m)return{cut:false};var w=document.createTreeWalker(m,NodeFilter.SHOW_ALL),"
+            "left=p.n,n,cut=null;while((n=w.nextNode())){left-=n.nodeType===3?n.data.length:40;"
+            "if(left<0&&!cut)cut=n;if(left<p.n-p.min)break;}if(!n)return{cut:false};"
+            "n=cut;var r=document.createRange();"
+            "r.setStartBefore(n);r.setEndAfter(m.lastChild);r.deleteContents();"
+            "return{cut:true,markup:c.innerHTML};})(%1)");
     const QVariantMap answer =
         run(script.arg(jsonLiteral({{"n", characters}, {"min", std::max(characters, longerThan)}})))
             .toMap();

@@ -48,6 +48,9 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
   // One range for every change: each live range is updated at every change of the document.
   var range = document.createRange();
   var records = new Map(); // id -> {el, serial, dirty, swaps, observer}
+  // Replacements put off until the page has drawn (later): applied a slice at a time, and all
+  // at once before anything reads or changes the page through K (finish).
+  var queue = [], timer = 0;
 
   function phrasing(n) {
     if (n.nodeType === 3 || n.nodeType === 8) return true;
@@ -94,17 +97,96 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
     range.collapse();
   }
 
+  // The same parts found in markup made only of text, line breaks and phrasing elements
+  // closed in the order they were opened (no style attribute, no comment), and written into
+  // it: the parser then builds them at once, instead of every node being moved into a part
+  // after. Answers null for any other markup, which is parted once parsed (layOutInParts).
+  // Entities count as one character, the way their text would (near enough for an estimate).
+  var TAG = new RegExp('<(/?)([a-zA-Z][a-zA-Z0-9]*)((?:\\s+[^\\s"\'>/=]+(?:\\s*=\\s*' +
+                       '(?:"[^"]*"|\'[^\']*\'|[^\\s"\'=<>`]+))?)*)\\s*(/?)>', 'y');
+  var STYLE = /(^|\s)style(\s|=|$)/i;
+  var ENTITY = /&(?:#[0-9]+|#[xX][0-9a-fA-F]+|[a-zA-Z][a-zA-Z0-9]*);?/g;
+  var VOID = new Set(['br', 'wbr']);
+  function partedMarkup(markup) {
+    var groups = [], open = [], at = 0, start = 0, total = 0;
+    var chars = 0, breaks = 0, text = false, lineText = false, nodes = false;
+    function addText(t) {
+      if (!t) return;
+      if (!open.length) nodes = true;
+      var plain = t.indexOf('&') < 0 ? t : t.replace(ENTITY, '\u0001');
+      chars += plain.length;
+      total += plain.length;
+      if (CONTENT.test(plain.replace(/\u0001/g, ''))) text = lineText = true;
+    }
+    function flush(end, endsWithBreak) {
+      if (nodes && (text || breaks))
+        groups.push({start: start, end: end, b: endsWithBreak,
+                     lines: breaks + Math.ceil(chars / 70)});
+      start = end; chars = 0; breaks = 0; text = false; lineText = false; nodes = false;
+    }
+    while (at < markup.length) {
+      var lt = markup.indexOf('<', at);
+      if (lt < 0) lt = markup.length;
+      var next = lt + 1 < markup.length ? markup.charCodeAt(lt + 1) : 0;
+      var opens = (next >= 65 && next <= 90) || (next >= 97 && next <= 122) || next === 47;
+      if (lt < markup.length && !opens) {
+        if (next === 33 || next === 63) return null;
+        addText(markup.slice(at, lt + 1));
+        at = lt + 1;
+        continue;
+      }
+      addText(markup.slice(at, lt));
+      if (lt === markup.length) break;
+      TAG.lastIndex = lt;
+      var m = TAG.exec(markup);
+      if (!m) return null;
+      var name = m[2].toLowerCase(), closing = m[1] === '/';
+      if (!PHRASE_SET.has(name) && name !== 'br') return null;
+      if (STYLE.test(m[3]) || (m[4] && !VOID.has(name)) || (closing && (m[3] || m[4])))
+        return null;
+      at = TAG.lastIndex;
+      if (closing) {
+        if (VOID.has(name) || open.pop() !== name) return null;
+        continue;
+      }
+      if (!open.length) nodes = true;
+      if (!VOID.has(name)) { open.push(name); continue; }
+      if (name !== 'br' || open.length) continue;
+      ++breaks;
+      if (lineText && chars >= LIMIT) flush(at, true);
+      lineText = false;
+    }
+    if (open.length) return null;
+    flush(markup.length, false);
+    if (total < 2 * LIMIT || groups.length < 2) return markup;
+    var out = [], copied = 0;
+    groups.forEach(function (g) {
+      out.push(markup.slice(copied, g.start), '<', PART, g.b ? ' class="b"' : '',
+               ' style="contain-intrinsic-size:auto ', (g.lines * 1.9).toFixed(1), 'em">',
+               markup.slice(g.start, g.end), '</', PART, '>');
+      copied = g.end;
+    });
+    out.push(markup.slice(copied));
+    return out.join('');
+  }
+
   function pending() {
     records.forEach(function (r) { if (r.observer.takeRecords().length) r.dirty = true; });
   }
 
+  function drop(e) {
+    queue = queue.filter(function (q) { return !e.contains(q.run.parent); });
+  }
+
   function write(e, id, markup, serial) {
+    drop(e);
     var old = records.get(id);
     if (old) old.observer.disconnect();
     // Parsed and parted away from the page, then moved in at once.
-    var box = e.cloneNode(false);
-    box.innerHTML = markup;
-    if (markup.indexOf(PART) < 0 && !box.querySelector('style,link')) layOutInParts(box);
+    var box = e.cloneNode(false), ours = markup.indexOf(PART) < 0;
+    var parted = ours ? partedMarkup(markup) : null;
+    box.innerHTML = parted === null ? markup : parted;
+    if (ours && parted === null && !box.querySelector('style,link')) layOutInParts(box);
     range.selectNodeContents(box);
     e.replaceChildren(range.extractContents());
     range.selectNodeContents(e);
@@ -130,6 +212,7 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
     if (!r || r.el !== e || r.serial !== serial) return false;
     if (r.observer.takeRecords().length) r.dirty = true;
     if (r.dirty) return false;
+    drop(e);
     leaveSelection(e);
     for (var i = r.swaps.length - 1; i >= 0; --i) {
       var w = r.swaps[i];
@@ -148,13 +231,46 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
     return true;
   }
 
-  function change(fn) {
+  function changing(fn) {
     pending();
     try {
       return fn();
     } finally {
       records.forEach(function (r) { r.observer.takeRecords(); });
     }
+  }
+
+  function change(fn) {
+    finish();
+    return changing(fn);
+  }
+
+  function apply(q) {
+    var run = q.run;
+    if (run.parent.isConnected && run.first.parentNode === run.parent &&
+        run.last.parentNode === run.parent)
+      replace(run, q.markup);
+  }
+
+  function later(run, markup) {
+    queue.push({run: run, markup: markup});
+    if (!timer) timer = setTimeout(step, 0);
+  }
+
+  function step() {
+    timer = 0;
+    var end = performance.now() + 8;
+    changing(function () {
+      while (queue.length && performance.now() < end) apply(queue.shift());
+    });
+    if (queue.length) timer = setTimeout(step, 0);
+  }
+
+  function finish() {
+    if (!queue.length) return;
+    var all = queue;
+    queue = [];
+    changing(function () { all.forEach(apply); });
   }
 
   // The content of e as runs of sibling nodes with their markup, so that a long article is
@@ -168,6 +284,7 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
     return '';
   }
   function runs(e) {
+    finish();
     var opened = new Set();
     function open(n) {
       for (; n && n !== e && !opened.has(n); n = n.parentNode) opened.add(n);
@@ -221,12 +338,14 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
   }
 
   function markup(e) {
+    finish();
     var s = e.innerHTML;
     return s.indexOf(PART) < 0 ? s : s.replace(STRIP, '');
   }
 
   return {write: write, restore: restore, change: change, runs: runs, replace: replace,
-          markup: markup, text: text, leaveSelection: leaveSelection};
+          later: later, finish: finish, markup: markup, text: text,
+          leaveSelection: leaveSelection};
 })();
 )JS");
 

@@ -32,15 +32,16 @@ const QString kMainBody = QStringLiteral("MainBody");
 
 // The text of an article as stored: numbered lines with Windows line endings, an empty line
 // between paragraphs, the term "دل" at the start and the end of lines, inline tags, an entity
-// and a block in the middle. Long enough for many parts and several printed pages.
-QString storedText()
+// and a block in the middle, or without it (its markup then parted before it is parsed). Long
+// enough for many parts and several printed pages.
+QString storedText(bool block)
 {
     QString text;
     for (int i = 0; i < 400; ++i) {
         text += u"دل سطر %1 از متنی بلند با <b>واژه</b> و A &amp; B تا دل"_qs.arg(i);
         text += i % 7 == 6 ? u"\r\n\r\n"_qs : u"\r\n"_qs;
         if (i == 200)
-            text += u"<p>بند میانی دل</p>"_qs;
+            text += block ? u"<p>بند میانی دل</p>"_qs : u"<i>بند <u>میانی</u> دل</i>"_qs;
     }
     return text;
 }
@@ -54,13 +55,32 @@ private Q_SLOTS:
     void initTestCase();
     void init();
 
+    void markupAndTextAreTheArticles_data() { articles(); }
     void markupAndTextAreTheArticles();
+    void printsAsTheWholeArticle_data() { articles(); }
     void printsAsTheWholeArticle();
+    void showsAsTheWholeArticle_data() { articles(); }
     void showsAsTheWholeArticle();
+    void oddMarkupReadsAsParsedWhole_data();
+    void oddMarkupReadsAsParsedWhole();
+    void findAndClear_data() { articles(); }
     void findAndClear();
     void otherChangesAreNotUndoneButRewritten();
 
 private:
+    static void articles()
+    {
+        QTest::addColumn<bool>("block");
+        QTest::newRow("block in the middle") << true;
+        QTest::newRow("text and inline elements") << false;
+    }
+    // The article of the current row, in markup_ and whole_.
+    void useArticle()
+    {
+        QFETCH(bool, block);
+        markup_ = viewer::articleTextToMarkup(storedText(block));
+        whole_ = markup_ + u"<style></style>"_qs;
+    }
     QVariant evaluate(const QString& script)
     {
         auto answer = std::make_shared<std::optional<QVariant>>();
@@ -89,7 +109,7 @@ private:
 
 void TestLongArticle::initTestCase()
 {
-    markup_ = viewer::articleTextToMarkup(storedText());
+    markup_ = viewer::articleTextToMarkup(storedText(true));
     whole_ = markup_ + u"<style></style>"_qs;
     browser_ = testsupport::shownPageBrowser({900, 700});
     QVERIFY(browser_);
@@ -102,6 +122,7 @@ void TestLongArticle::init()
 
 void TestLongArticle::markupAndTextAreTheArticles()
 {
+    useArticle();
     QVERIFY(browser_->setInnerHtml(kMatn, whole_));
     QCOMPARE(parts(), 0);
     const QString wholeText = *browser_->innerText(kMainBody);
@@ -115,7 +136,8 @@ void TestLongArticle::markupAndTextAreTheArticles()
     QVERIFY(text.contains(u"تا دل\nدل سطر 1 "_qs));
     QVERIFY(text.contains(u"تا دل\n\nدل سطر 7 "_qs));
     QVERIFY(text.contains(u"سطر 399 از متنی بلند با واژه و A & B تا دل"_qs));
-    QVERIFY(text.contains(u"\nبند میانی دل\n"_qs));
+    QFETCH(bool, block);
+    QVERIFY(text.contains(block ? u"\nبند میانی دل\n"_qs : u"\nبند میانی دلدل سطر 201 "_qs));
 }
 
 QString TestLongArticle::printedPages(const QString& name)
@@ -139,24 +161,68 @@ QString TestLongArticle::printedPages(const QString& name)
 
 void TestLongArticle::printsAsTheWholeArticle()
 {
+    useArticle();
     QVERIFY(dir_.isValid());
+    const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+    const QString whole = row + u"-whole"_qs, parted = row + u"-parts"_qs;
     QVERIFY(browser_->setInnerHtml(kMatn, whole_));
-    const QString wholeText = printedPages(u"whole"_qs);
+    const QString wholeText = printedPages(whole);
     QVERIFY(browser_->setInnerHtml(kMatn, markup_));
     QVERIFY(parts() > 3);
-    const QString text = printedPages(u"parts"_qs);
+    const QString text = printedPages(parted);
 
     QVERIFY(text.contains(u"399"_qs));
     QCOMPARE(text, wholeText);
     // Every printed page alike, pixel for pixel.
-    const QStringList pages = QDir(dir_.path()).entryList({u"whole-*.pgm"_qs}, QDir::Files);
+    const QStringList pages = QDir(dir_.path()).entryList({whole + u"-*.pgm"_qs}, QDir::Files);
     QVERIFY(pages.size() > 3);
     for (const QString& page : pages) {
         QFile a(dir_.filePath(page));
-        QFile b(dir_.filePath(QString(page).replace(u"whole"_qs, u"parts"_qs)));
+        QFile b(dir_.filePath(parted + page.mid(whole.size())));
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         QVERIFY2(a.readAll() == b.readAll(), qPrintable(page));
     }
+}
+
+void TestLongArticle::oddMarkupReadsAsParsedWhole_data()
+{
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("closing");
+    // Put around lines 150 to 300 of the article.
+    QTest::newRow("element across lines") << u"<b>"_qs << u"</b>"_qs;
+    QTest::newRow("never closed") << u"<font color=red>"_qs << QString();
+    QTest::newRow("misnested") << u"<b><i>"_qs << u"</b></i>"_qs;
+    QTest::newRow("stray end tag") << QString() << u"</b>"_qs;
+    QTest::newRow("end tag of a line break") << u"</br>"_qs << u"</br>"_qs;
+    QTest::newRow("comment") << u"<!-- <br> -->"_qs << u"<!---->"_qs;
+    QTest::newRow("link in a link") << u"<a href=x><a href=y>"_qs << u"</a></a>"_qs;
+    QTest::newRow("quoted >") << u"<span title=\"a>b<br>\">"_qs << u"</span>"_qs;
+    QTest::newRow("style attribute") << u"<span style=\"color:red\">"_qs << u"</span>"_qs;
+    QTest::newRow("upper case") << u"<B>"_qs << u"</B><BR/>"_qs;
+    QTest::newRow("less-than as text") << u"1 < 2 <3"_qs << u"a </ b"_qs;
+    QTest::newRow("block") << u"<div>"_qs << u"</div>"_qs;
+}
+
+// Whatever the article's markup, laid out in parts it reads back as the browser parses it
+// whole: the same markup and the same text.
+void TestLongArticle::oddMarkupReadsAsParsedWhole()
+{
+    QFETCH(QString, opening);
+    QFETCH(QString, closing);
+    QStringList lines = storedText(false).split(u"\r\n"_qs);
+    lines[150].prepend(opening);
+    lines[300].append(closing);
+    const QString markup = viewer::articleTextToMarkup(lines.join(u"\r\n"_qs));
+    QVERIFY(browser_->setInnerHtml(kMatn, markup + u"<style></style>"_qs));
+    QString whole = *browser_->innerHtml(kMatn);
+    QCOMPARE(whole.count(u"<style></style>"_qs), 1);
+    whole.remove(u"<style></style>"_qs);
+    const QString wholeText = *browser_->innerText(kMainBody);
+
+    QVERIFY(browser_->setInnerHtml(kMatn, markup));
+    QVERIFY(parts() > 0);
+    QCOMPARE(*browser_->innerHtml(kMatn), whole);
+    QCOMPARE(*browser_->innerText(kMainBody), wholeText);
 }
 
 // Where the lines of the article's first screen stand once the page has drawn it: the box of
@@ -181,6 +247,7 @@ QStringList TestLongArticle::firstScreen()
 
 void TestLongArticle::showsAsTheWholeArticle()
 {
+    useArticle();
     QVERIFY(browser_->setInnerHtml(kMatn, whole_));
     const QStringList whole = firstScreen();
     QVERIFY(browser_->setInnerHtml(kMatn, markup_));
@@ -191,6 +258,7 @@ void TestLongArticle::showsAsTheWholeArticle()
 
 void TestLongArticle::findAndClear()
 {
+    useArticle();
     QVERIFY(browser_->setInnerHtml(kMatn, markup_));
     const QString before = *browser_->innerHtml(kMainBody);
     const QString text = *browser_->innerText(kMainBody);
@@ -207,6 +275,9 @@ void TestLongArticle::findAndClear()
     }
     // The counts themselves: the term twice a line and in the block, the phrase whole.
     QCOMPARE(HighligthSearchClause(*browser_, u"دل"_qs), 801);
+    // Every mark is there to move between at once: back from the start is the last one.
+    QCOMPARE(browser_->selectNextMatch(QString::fromUtf16(search::kHighlightSelector), true),
+             std::optional<int>(800));
     QVERIFY(browser_->setInnerHtml(kMatn, markup_));
     QCOMPARE(HighligthSearchClause(*browser_, u"&amp; b"_qs), 400);
     QVERIFY(browser_->setInnerHtml(kMatn, markup_));

@@ -14,6 +14,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <array>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -76,6 +78,20 @@ void TestSearchPage::init()
 void TestSearchPage::marksAsTheReference_data()
 {
     highlight_cases::addRows();
+    // Structures the parser builds its own way: the page is marked as the reference's markup
+    // parses. Each is written so that it reads back otherwise (an unquoted attribute, an
+    // implied tag), which leaves out the comparison with a written result.
+    const QString dil = u"دل"_qs;
+    for (const auto& [name, markup, term] : std::initializer_list<std::array<QString, 3>>{
+             {u"table"_qs, u"<table><tr><td>دل</td></tr></table>دل"_qs, dil},
+             {u"blanks in a table"_qs, u"<table> <tr> <td>a b</td> </tr> </table>"_qs, u" "_qs},
+             {u"svg text"_qs, u"<svg width=1><text>دل</text></svg>دل"_qs, dil},
+             {u"math"_qs, u"<math display=block><mi>دل</mi></math>"_qs, dil},
+             {u"select"_qs, u"<select><option>دل</select>دل"_qs, dil},
+             {u"template"_qs, u"<template id=t>دل</template>دل"_qs, dil},
+             {u"pre"_qs, u"<pre id=p>\n\nدل</pre>"_qs, dil},
+             {u"form"_qs, u"<form id=f>دل<form>دل</form></form>"_qs, dil}})
+        QTest::newRow(qPrintable(name)) << markup << term << QString() << -1;
 }
 
 // The page shows what marking the markup it gives back and writing that back would; where
