@@ -247,6 +247,17 @@ void benchHighlight()
         count = search::HighligthSearchClause(browser, kOneWord);
         settle(browser);
     });
+    // The same until every mark is made, those away from the first one included.
+    const double markAll = medianOf(kRuns, restored, [&] {
+        count = search::HighligthSearchClause(browser, kOneWord);
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (evaluate(browser, QStringLiteral("window.kavreshPage.waiting()")).toInt() > 0) {
+            if (Clock::now() > deadline)
+                throw std::runtime_error("the marks were not all made within 10 s");
+            QEventLoop().processEvents(QEventLoop::AllEvents, 1);
+        }
+        settle(browser);
+    });
     // 3. Clear, then highlight all, as the find button does.
     const double both = medianOf(
         kRuns, [] {},
@@ -296,6 +307,8 @@ void benchHighlight()
     };
     row("write and lay out the article", written, 200, writtenWhole);
     row("highlight all", mark, 150, markWhole);
+    std::printf("  %-34s %6.0f ms %8s %5.0f ms %6.2fx\n", "  until every mark is made", markAll, "",
+                markWhole, markWhole / markAll);
     row("clear + highlight all", both, 300, bothWhole);
     std::printf("  (whole: the same steps with the article laid out as one block, as before)\n");
 }

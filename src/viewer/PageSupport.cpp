@@ -48,8 +48,8 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
   // One range for every change: each live range is updated at every change of the document.
   var range = document.createRange();
   var records = new Map(); // id -> {el, serial, dirty, swaps, observer}
-  // Replacements put off until the page has drawn (later): applied a slice at a time, and all
-  // at once before anything reads or changes the page through K (finish).
+  // Replacements put off until the page has drawn (later): made a slice at a time, and all at
+  // once before anything reads or changes the page through K (finish).
   var queue = [], timer = 0;
 
   function phrasing(n) {
@@ -252,18 +252,21 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
       replace(run, q.markup);
   }
 
+  // The page's own scripts are off, and with them its timers: the slices run when the page
+  // is idle after drawing, or after at most WAIT ms.
+  var WAIT = 100;
   function later(run, markup) {
     queue.push({run: run, markup: markup});
-    if (!timer) timer = setTimeout(step, 0);
+    if (!timer) timer = requestIdleCallback(step, {timeout: WAIT});
   }
 
-  function step() {
+  function step(deadline) {
     timer = 0;
-    var end = performance.now() + 8;
+    var end = performance.now() + Math.max(8, Math.min(deadline.timeRemaining(), 16));
     changing(function () {
       while (queue.length && performance.now() < end) apply(queue.shift());
     });
-    if (queue.length) timer = setTimeout(step, 0);
+    if (queue.length) timer = requestIdleCallback(step, {timeout: WAIT});
   }
 
   function finish() {
@@ -344,7 +347,8 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
   }
 
   return {write: write, restore: restore, change: change, runs: runs, replace: replace,
-          later: later, finish: finish, markup: markup, text: text,
+          later: later, finish: finish, waiting: function () { return queue.length; },
+          markup: markup, text: text,
           leaveSelection: leaveSelection};
 })();
 )JS");

@@ -266,6 +266,9 @@ void TestLongArticle::findAndClear()
         int expected = -1;
         const QString marked = reference::highlightMarkup(before, term, &expected);
         QCOMPARE(HighligthSearchClause(*browser_, term), expected);
+        // Marks away from the first one are made once the page has drawn, unasked.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return evaluate(u"window.kavreshPage.waiting()"_qs) == QVariant(0); }, 10000));
         QCOMPARE(*browser_->innerHtml(kMainBody), marked);
         QCOMPARE(*browser_->innerText(kMainBody), text);
         // Clear: the same markup written again brings the clean article back.
