@@ -50,18 +50,19 @@ class TreeSink final : public archive::CatalogueSink
 {
 public:
     TreeSink(QTreeWidget* tree, const QList<QIcon>& icons) : tree_(tree), icons_(icons) {}
+    ~TreeSink() override { qDeleteAll(issues_); }
 
     void addIssue(const QString& text, int key) override
     {
-        auto* node = new QTreeWidgetItem(tree_, {text});
+        auto* node = new QTreeWidgetItem({text});
         node->setIcon(0, icons_.value(IssueNode));
         node->setData(0, KeyRole, key);
         node->setData(0, KindRole, IssueNode);
+        issues_.append(node);
     }
     void addArticle(const QString& text, int id) override
     {
-        auto* issue = tree_->topLevelItem(tree_->topLevelItemCount() - 1);
-        auto* node = new QTreeWidgetItem(issue, {text});
+        auto* node = new QTreeWidgetItem(issues_.constLast(), {text});
         // Titles and authors are the archive's text: escaped, so that the tooltip never
         // renders markup they hold.
         node->setToolTip(0, QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() +
@@ -72,17 +73,23 @@ public:
     }
     void appendToLastIssueText(const QString& suffix) override
     {
-        if (auto* last = tree_->topLevelItem(tree_->topLevelItemCount() - 1))
-            last->setText(0, last->text(0) + suffix);
+        if (!issues_.isEmpty())
+            issues_.constLast()->setText(0, issues_.constLast()->text(0) + suffix);
     }
-    void removeLastIssue() override
+    void removeLastIssue() override { delete issues_.takeLast(); }
+
+    // The nodes are built away from the tree and put in it at once: one change for its view
+    // instead of one for every node.
+    void putInTree()
     {
-        delete tree_->takeTopLevelItem(tree_->topLevelItemCount() - 1);
+        tree_->addTopLevelItems(issues_);
+        issues_.clear();
     }
 
 private:
     QTreeWidget* tree_;
     const QList<QIcon>& icons_;
+    QList<QTreeWidgetItem*> issues_;
 };
 
 } // namespace
@@ -124,6 +131,10 @@ TMainForm::TMainForm(QString programFolder, QWidget* parent)
             guard::MessageBox::error(message);
     });
 
+    // The rows load while the window is built; FormCreate waits for them.
+    ADOConnection1.SetConnectionString(archiveConnectionString());
+    ADOConnection1.startConnecting();
+
     buildWindow();
     // Only the selection display enables these, while an article node is selected; a start that
     // fails before it runs leaves them disabled.
@@ -139,11 +150,15 @@ TMainForm::~TMainForm()
 // ---------------------------------------------------------------------------------------------
 // Creation, first show, close, destruction
 
+QString TMainForm::archiveConnectionString() const
+{
+    return archive::jetConnectionString(programFolder_ + QStringLiteral("DB/Kavresh.mdb"));
+}
+
 void TMainForm::FormCreate()
 {
     MirrorControl(JvTreeView1, true);
-    ADOConnection1.SetConnectionString(
-        archive::jetConnectionString(programFolder_ + QStringLiteral("DB/Kavresh.mdb")));
+    ADOConnection1.SetConnectionString(archiveConnectionString());
     {
         // Reading a large archive takes a while before any window is up: the splash says so,
         // and closing it ends the start.
@@ -247,6 +262,7 @@ void TMainForm::BuildCatalogue()
     JvTreeView1->clear();
     TreeSink sink(JvTreeView1, ImageList1);
     const int newest = archive::BuildCatalogue(ADODataSet1, ADODataSet_CurrentMag, sink);
+    sink.putInTree();
     emptyArchiveNote_->setVisible(JvTreeView1->topLevelItemCount() == 0);
     if (newest == 0 || JvTreeView1->topLevelItemCount() == 0) {
         // An empty archive: nothing to select; the content area says so.

@@ -84,6 +84,7 @@ protected:
 private:
     // Creation, first show, close, destruction.
     void FormCreate();
+    QString archiveConnectionString() const;
     void FormShow();
     void FormClose();
     void FormDestroy();

@@ -12,6 +12,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace archive {
 namespace {
@@ -94,17 +99,50 @@ std::shared_ptr<LaterValues> Connection::laterValues() const
     return background_ ? background_->values() : nullptr;
 }
 
-void Connection::SetConnected(bool connected)
+struct Connection::Opened
 {
-    if (!connected) {
-        background_.reset();
-        db_.reset();
-        return;
-    }
-    if (db_)
-        return;
+    std::shared_ptr<sqlite3> db;
+    std::unique_ptr<BackgroundLoad> background;
+};
 
-    const QString file = dataSource();
+// A connecting begun by startConnecting: its thread, what it read so far and what came of it.
+struct Connection::Pending
+{
+    QString connectionString;
+    std::atomic<std::uint64_t> bytes{0};
+    std::atomic<bool> ended{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    Opened opened;
+    std::exception_ptr error;
+    std::thread thread;
+};
+
+LoadOptions Connection::loadOptions() const
+{
+    LoadOptions options;
+    options.helperPath = helperPath();
+    options.stallTimeout = stallTimeout_;
+    options.deadline = loadDeadline_;
+    options.progress = loadProgress_;
+    options.laterInBackground = laterInBackground_;
+    options.laterHeld = holdLater_;
+    if (laterFailed_ && QCoreApplication::instance()) {
+        // Said on the main thread, unless the program has gone meanwhile.
+        options.laterFailed = [failed = laterFailed_,
+                               app = QPointer<QCoreApplication>(QCoreApplication::instance())](
+                                  const QString& message) {
+            if (app)
+                QMetaObject::invokeMethod(
+                    app, [failed, message] { failed(message); }, Qt::QueuedConnection);
+        };
+    }
+    return options;
+}
+
+Connection::Opened Connection::open(const QString& file, const LoadOptions& options)
+{
     const QFileInfo info(file);
     if (!info.exists())
         throw ArchiveError(cannotOpenMessage(file, QStringLiteral("the file does not exist")));
@@ -123,28 +161,104 @@ void Connection::SetConnected(bool connected)
     // Before any statement: every LIKE on the connection takes both forms of yeh as one.
     if (installLike(db.get()) != SQLITE_OK)
         throw ArchiveError(cannotOpenMessage(file, sqlite::errorMessage(db.get())));
-    LoadOptions options;
-    options.helperPath = helperPath();
-    options.stallTimeout = stallTimeout_;
-    options.deadline = loadDeadline_;
-    options.progress = loadProgress_;
-    options.laterInBackground = laterInBackground_ && sqlite3_db_mutex(db.get()) != nullptr;
-    options.laterHeld = holdLater_;
-    if (laterFailed_ && QCoreApplication::instance()) {
-        // Said on the main thread, unless the program has gone meanwhile.
-        options.laterFailed = [failed = laterFailed_,
-                               app = QPointer<QCoreApplication>(QCoreApplication::instance())](
-                                  const QString& message) {
-            if (app)
-                QMetaObject::invokeMethod(
-                    app, [failed, message] { failed(message); }, Qt::QueuedConnection);
-        };
-    }
-    auto background = loadArchive(file, db.get(), options);
-    db_ = std::shared_ptr<sqlite3>(db.release(), sqlite::DatabaseDeleter());
-    background_ = std::move(background);
+    LoadOptions withThread = options;
+    withThread.laterInBackground = options.laterInBackground && sqlite3_db_mutex(db.get());
+    auto background = loadArchive(file, db.get(), withThread);
+    return {std::shared_ptr<sqlite3>(db.release(), sqlite::DatabaseDeleter()),
+            std::move(background)};
+}
+
+void Connection::adopt(Opened opened)
+{
+    db_ = std::move(opened.db);
+    background_ = std::move(opened.background);
     if (background_)
         background_->values()->setFeedback(waitFeedback_);
+}
+
+void Connection::SetConnected(bool connected)
+{
+    if (!connected) {
+        dropPending();
+        background_.reset();
+        db_.reset();
+        return;
+    }
+    if (db_)
+        return;
+    if (pending_ && pending_->connectionString == connectionString_) {
+        adopt(awaitPending());
+        return;
+    }
+    dropPending();
+    adopt(open(dataSource(), loadOptions()));
+}
+
+void Connection::startConnecting()
+{
+    if (db_ || pending_)
+        return;
+    QString file;
+    try {
+        file = dataSource();
+    } catch (const ArchiveError&) {
+        return; // said by SetConnected
+    }
+    auto pending = std::make_unique<Pending>();
+    Pending* const p = pending.get();
+    p->connectionString = connectionString_;
+    LoadOptions options = loadOptions();
+    options.progress = [p](std::uint64_t bytes) {
+        p->bytes = bytes;
+        return !p->ended;
+    };
+    p->thread = std::thread([p, file, options = std::move(options)] {
+        Opened opened;
+        std::exception_ptr error;
+        try {
+            opened = open(file, options);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const std::lock_guard lock(p->mutex);
+        p->opened = std::move(opened);
+        p->error = error;
+        p->done = true;
+        p->changed.notify_all();
+    });
+    pending_ = std::move(pending);
+}
+
+Connection::Opened Connection::awaitPending()
+{
+    const std::unique_ptr<Pending> p = std::move(pending_);
+    {
+        std::unique_lock lock(p->mutex);
+        while (!p->done) {
+            if (p->changed.wait_for(lock, std::chrono::milliseconds(100)) ==
+                    std::cv_status::timeout &&
+                loadProgress_ && !p->ended) {
+                lock.unlock();
+                const bool goOn = loadProgress_(p->bytes);
+                lock.lock();
+                if (!goOn)
+                    p->ended = true;
+            }
+        }
+    }
+    p->thread.join();
+    if (p->error)
+        std::rethrow_exception(p->error);
+    return std::move(p->opened);
+}
+
+void Connection::dropPending()
+{
+    if (!pending_)
+        return;
+    pending_->ended = true;
+    pending_->thread.join();
+    pending_.reset();
 }
 
 } // namespace archive

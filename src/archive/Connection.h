@@ -14,6 +14,7 @@ namespace archive {
 
 class BackgroundLoad;
 class LaterValues;
+struct LoadOptions;
 
 // The archive connection. Connecting reads every user table of the Jet file through the
 // reading helper (a separate process, since libmdb is not safe on damaged files) into an
@@ -34,6 +35,11 @@ public:
 
     // Opening raises ArchiveError naming the file and the cause; closing drops the data.
     void SetConnected(bool connected);
+    // Starts connecting on a thread of the connection's own and returns at once, so that the
+    // caller can go on while the rows load; SetConnected(true) then waits for it, calling the
+    // progress callback on its own thread as it would, and raises what connecting raised.
+    // Another connection string, disconnecting or the connection's end drop it.
+    void startConnecting();
     bool Connected() const { return db_ != nullptr; }
 
     // Where the reading helper lives; by default beside the running executable.
@@ -81,6 +87,15 @@ public:
     std::shared_ptr<sqlite3> database() const { return db_; }
 
 private:
+    struct Opened;
+    struct Pending;
+    LoadOptions loadOptions() const;
+    // Opens the database of `file` and loads the rows into it.
+    static Opened open(const QString& file, const LoadOptions& options);
+    void adopt(Opened opened);
+    Opened awaitPending();
+    void dropPending();
+
     QString connectionString_;
     QString helperPath_;
     std::chrono::milliseconds stallTimeout_{5000};
@@ -93,6 +108,7 @@ private:
     std::shared_ptr<sqlite3> db_;
     // Declared after the database: destroyed first, its thread writes into it.
     std::unique_ptr<BackgroundLoad> background_;
+    std::unique_ptr<Pending> pending_;
 };
 
 } // namespace archive

@@ -157,6 +157,7 @@ void DataSet::Open()
     sqlite3_stmt* const run = keyed ? keyed->statement.get() : raw;
 
     std::vector<Cell> cells;
+    cells.reserve(std::size_t(width) * 64);
     std::vector<int> firstTypes(std::size_t(width), SQLITE_NULL);
     const int rows = readRows(run, width, stored.get(), cells, firstTypes);
     std::vector<Column> columns = resultColumns(raw, width, firstTypes);
@@ -368,7 +369,8 @@ QVariant DataSet::valueAt(int row, int column) const
 
 Field DataSet::FieldByName(const QString& name) const
 {
-    requireActive(qPrintable(QStringLiteral("read the field \"%1\"").arg(name)));
+    if (!active_) // the message is made only when it is needed: this runs for every field read
+        requireActive(qPrintable(QStringLiteral("read the field \"%1\"").arg(name)));
     const int column = columnIndex(name);
     if (column < 0)
         throw ArchiveError(QStringLiteral("The result has no field \"%1\"").arg(name));
@@ -414,7 +416,8 @@ QVariant DataSet::value(int row, int column) const
 
 bool DataSet::Locate(const QString& keyFields, const QVariant& key, QList<LocateOption> options)
 {
-    requireActive(qPrintable(QStringLiteral("locate by \"%1\"").arg(keyFields)));
+    if (!active_)
+        requireActive(qPrintable(QStringLiteral("locate by \"%1\"").arg(keyFields)));
     const int column = columnIndex(keyFields.trimmed());
     if (column < 0)
         throw ArchiveError(QStringLiteral("The result has no field \"%1\"").arg(keyFields));

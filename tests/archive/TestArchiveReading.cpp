@@ -5,6 +5,7 @@
 
 #include "ArchiveTestSupport.h"
 #include "archive/ArchiveError.h"
+#include "archive/ArchiveLoader.h"
 #include "archive/DataSet.h"
 #include "archive/jetreader/JetReader.h"
 #include "archive/jetreader/JetText.h"
@@ -733,6 +734,70 @@ private Q_SLOTS:
         }
         QVERIFY(!c.Connected());
         QVERIFY(timer.elapsed() < 6000);
+    }
+
+    // Connecting begun ahead (while the window is built): the same rows, the same errors, and
+    // it can still be ended or given up.
+    void connectingAhead()
+    {
+        const auto startAhead = [](Connection& c, const QString& file, const QString& helper) {
+            c.setHelperPath(helper);
+            c.SetConnectionString(archive::jetConnectionString(file));
+            c.startConnecting();
+        };
+        const QString reader = QStringLiteral(KAVRESH_JET_READER);
+        {
+            Connection c;
+            startAhead(c, good_, reader);
+            QVERIFY(!c.Connected());
+            c.SetConnected(true);
+            DataSet data(c);
+            data.SetCommandText(QStringLiteral("Select * From Kavresh WHERE Id=7"));
+            data.Open();
+            QCOMPARE(data.FieldByName(QStringLiteral("Matn")).AsWideString(), longText_);
+        }
+        {
+            Connection c;
+            const QString missing = path(QStringLiteral("nowhere/Kavresh.mdb"));
+            startAhead(c, missing, reader);
+            try {
+                c.SetConnected(true);
+                QFAIL("connected");
+            } catch (const ArchiveError& e) {
+                QCOMPARE(e.message(), QStringLiteral("Cannot open the archive \"%1\": the file "
+                                                     "does not exist")
+                                          .arg(missing));
+            }
+            // Another file named after the start: that one is read.
+            startAhead(c, missing, reader);
+            c.SetConnectionString(archive::jetConnectionString(mixed_));
+            c.SetConnected(true);
+            DataSet data(c);
+            data.SetCommandText(QStringLiteral("Select * From Kavresh"));
+            data.Open();
+            QCOMPARE(data.RecordCount(), 120);
+        }
+        // A helper that never answers: ended by the progress callback, or by giving up the
+        // connection, within moments.
+        const QString helper = path(QStringLiteral("silent-reader"));
+        writeAll(helper, "#!/bin/sh\nexec sleep 60\n");
+        QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QElapsedTimer timer;
+        timer.start();
+        {
+            Connection c;
+            startAhead(c, good_, helper);
+            int calls = 0;
+            c.setLoadProgress([&calls](std::uint64_t) { return ++calls < 3; });
+            QVERIFY_THROWS_EXCEPTION(archive::LoadEnded, c.SetConnected(true));
+            QCOMPARE(calls, 3);
+            QVERIFY(!c.Connected());
+        }
+        {
+            Connection c;
+            startAhead(c, good_, helper);
+        }
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
     }
 
     void missingHelper()
