@@ -158,12 +158,14 @@ void DataSet::Open()
 
     std::vector<Cell> cells;
     cells.reserve(std::size_t(width) * 64);
+    QByteArray bytes;
     std::vector<int> firstTypes(std::size_t(width), SQLITE_NULL);
-    const int rows = readRows(run, width, stored.get(), cells, firstTypes);
+    const int rows = readRows(run, width, stored.get(), cells, bytes, firstTypes);
     std::vector<Column> columns = resultColumns(raw, width, firstTypes);
 
     columns_ = std::move(columns);
     cells_ = std::move(cells);
+    bytes_ = std::move(bytes);
     stored_ = std::move(stored);
     resultWidth_ = width;
     rowCount_ = rows;
@@ -173,7 +175,8 @@ void DataSet::Open()
 }
 
 int DataSet::readRows(sqlite3_stmt* run, int width, const StoredValues* stored,
-                      std::vector<Cell>& cells, std::vector<int>& firstTypes) const
+                      std::vector<Cell>& cells, QByteArray& bytes,
+                      std::vector<int>& firstTypes) const
 {
     std::vector<bool> loading(std::size_t(width), false);
     for (int c = 0; stored && c < width; ++c)
@@ -217,7 +220,10 @@ int DataSet::readRows(sqlite3_stmt* run, int width, const StoredValues* stored,
                     cell.stored = true;
                     cell.integer = sqlite3_column_int64(run, width);
                 } else {
-                    cell.bytes = QByteArray(data, size);
+                    // One buffer for the result: no allocation for every value.
+                    cell.integer = bytes.size();
+                    cell.size = size;
+                    bytes.append(data, size);
                 }
                 break;
             }
@@ -268,6 +274,8 @@ void DataSet::Close()
     columns_.clear();
     cells_.clear();
     cells_.shrink_to_fit();
+    bytes_.clear();
+    bytes_.squeeze();
     stored_.reset();
     resultWidth_ = 0;
     rowCount_ = 0;
@@ -342,7 +350,8 @@ QVariant DataSet::valueAt(int row, int column) const
     const Cell& cell = this->cell(row, column);
     const int source = columns_[std::size_t(column)].source;
     const auto bytes = [&] {
-        return cell.stored ? stored_->read(source, cell.integer).bytes : cell.bytes;
+        return cell.stored ? stored_->read(source, cell.integer).bytes
+                           : QByteArray(bytes_.constData() + cell.integer, cell.size);
     };
     switch (cell.kind) {
     case Cell::Later: {

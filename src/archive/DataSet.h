@@ -88,9 +88,9 @@ private:
         enum Kind : unsigned char { Null, Integer, Real, Text, Blob, Later };
         Kind kind = Null;
         bool stored = false; // a long value left in the archive; `integer` holds its row id
-        qint64 integer = 0;
+        qint64 integer = 0;  // or, of text and blobs held here, where their bytes start in bytes_
         double real = 0;
-        QByteArray bytes;
+        qint64 size = 0; // of text and blobs held here
     };
     struct Column
     {
@@ -101,7 +101,7 @@ private:
     // Open()'s steps past preparing: every row of the result, with the type of each column's
     // first value that is not NULL; and the result's columns.
     int readRows(sqlite3_stmt* run, int width, const StoredValues* stored, std::vector<Cell>& cells,
-                 std::vector<int>& firstTypes) const;
+                 QByteArray& bytes, std::vector<int>& firstTypes) const;
     std::vector<Column> resultColumns(sqlite3_stmt* statement, int width,
                                       const std::vector<int>& firstTypes) const;
     int columnIndex(const QString& name) const;
@@ -120,6 +120,7 @@ private:
     std::vector<Column> columns_;
     int resultWidth_ = 0;     // columns per row in cells_
     std::vector<Cell> cells_; // the rows, one after another
+    QByteArray bytes_;        // their text and blobs, one after another
     int rowCount_ = 0;
     int current_ = 0; // index of the current row; == rowCount_ at Eof
     mutable QHash<int, QHash<qint64, int>> locateIndex_; // column -> key -> row
