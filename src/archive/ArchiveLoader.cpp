@@ -78,8 +78,7 @@ public:
         tables_.push_back({name, {}});
         for (const ColumnInfo& column : columns)
             tables_.back().columns.push_back(column.name);
-        createIndexes(name, integerColumns);
-        createSearchOrderIndex(name, columns);
+        indexed_ = {name, std::move(integerColumns), columns};
     }
 
     void row(const std::vector<Cell>& cells) override
@@ -139,9 +138,23 @@ public:
         publish();
     }
 
-    void endTable(std::uint64_t) override { insert_.reset(); }
+    void endTable(std::uint64_t) override
+    {
+        insert_.reset();
+        createIndexes(indexed_.table, indexed_.integerColumns);
+        createSearchOrderIndex(indexed_.table, indexed_.columns);
+    }
 
 private:
+    // The table whose rows come now, for the indexes made once they are stored.
+    struct Indexed
+    {
+        QByteArray table;
+        std::vector<QByteArray> integerColumns;
+        std::vector<ColumnInfo> columns;
+    };
+    Indexed indexed_;
+
     struct TableColumns
     {
         QByteArray name;
@@ -213,8 +226,8 @@ private:
     // Indexes on the integer columns make the lookups by issue number and key cheap. Each
     // also holds the table's first integer column (its key, Id in the archive), so that rows
     // of one issue come out in key order without a sort that would copy every text. They are
-    // made before the rows come: built afterwards, each would read every text back from the
-    // file, while rows arrive in key order and keeping them up to date costs little.
+    // built once a table's rows are stored, in one sort each, rather than kept up to date row
+    // by row: the rows are short then, their long values coming later.
     void createIndexes(const QByteArray& table, const std::vector<QByteArray>& columns)
     {
         for (const QByteArray& column : columns) {
