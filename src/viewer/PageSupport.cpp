@@ -275,6 +275,10 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
     queue = [];
     changing(function () { all.forEach(apply); });
   }
+  // A reader's press or key may start a selection, which marking a part would undo: the
+  // waiting marks are made first.
+  document.addEventListener('mousedown', finish, true);
+  document.addEventListener('keydown', finish, true);
 
   // The content of e as runs of sibling nodes with their markup, so that a long article is
   // read and changed part by part: parts, written elements and what holds them are opened,

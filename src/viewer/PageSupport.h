@@ -19,9 +19,9 @@ namespace viewer {
 //   parts and written elements opened, so that a long article is handled part by part.
 // - K.change(fn): runs fn, which may replace runs by other markup with K.replace(run,
 //   markup), or with K.later(run, markup) once the page has drawn (a slice at a time; all
-//   that wait are made at once by K.finish(), which reading the runs or the markup calls
-//   first; K.waiting() answers how many wait); a replacement is remembered by every written
-//   element holding it, so that...
+//   that wait are made at once by K.finish(), which reading the runs or the markup and a
+//   press or key in the page call first; K.waiting() answers how many wait); a replacement
+//   is remembered by every written element holding it, so that...
 // - K.restore(e, id, serial): ...brings e back to what the write of that serial put there by
 //   undoing the replacements, without parsing and laying out the markup again. It answers
 //   false (and changes nothing) when anything else changed e since, or e is not that write's.
