@@ -46,6 +46,22 @@ constexpr int KindRole = Qt::UserRole + 1;
 
 // The catalogue build appends straight into the tree, so whatever was built before an error
 // stays in place.
+// An article's node. Its tooltip shows the node's text whole; titles and authors are the
+// archive's text, so it is escaped and never renders markup they hold. Made when asked for,
+// not for each of the catalogue's nodes at its build.
+class ArticleItem final : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    QVariant data(int column, int role) const override
+    {
+        if (role != Qt::ToolTipRole || column != 0)
+            return QTreeWidgetItem::data(column, role);
+        return QStringLiteral("<p style=\"white-space:pre\">") + text(0).toHtmlEscaped() +
+               QStringLiteral("</p>");
+    }
+};
+
 class TreeSink final : public archive::CatalogueSink
 {
 public:
@@ -62,11 +78,7 @@ public:
     }
     void addArticle(const QString& text, int id) override
     {
-        auto* node = new QTreeWidgetItem(issues_.constLast(), {text});
-        // Titles and authors are the archive's text: escaped, so that the tooltip never
-        // renders markup they hold.
-        node->setToolTip(0, QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() +
-                                QStringLiteral("</p>"));
+        auto* node = new ArticleItem(issues_.constLast(), {text});
         node->setIcon(0, icons_.value(ArticleNode));
         node->setData(0, KeyRole, id);
         node->setData(0, KindRole, ArticleNode);
