@@ -44,8 +44,6 @@ constexpr int ArticleNode = 1;
 constexpr int KeyRole = Qt::UserRole;
 constexpr int KindRole = Qt::UserRole + 1;
 
-// The catalogue build appends straight into the tree, so whatever was built before an error
-// stays in place.
 // An article's node. Its tooltip shows the node's text whole; titles and authors are the
 // archive's text, so it is escaped and never renders markup they hold. Made when asked for,
 // not for each of the catalogue's nodes at its build.
@@ -62,11 +60,14 @@ public:
     }
 };
 
+// The catalogue's nodes are built away from the tree and put in it at once: one change for
+// its view instead of one for every node. Whatever was built before an error is put in the
+// tree all the same.
 class TreeSink final : public archive::CatalogueSink
 {
 public:
     TreeSink(QTreeWidget* tree, const QList<QIcon>& icons) : tree_(tree), icons_(icons) {}
-    ~TreeSink() override { qDeleteAll(issues_); }
+    ~TreeSink() override { putInTree(); }
 
     void addIssue(const QString& text, int key) override
     {
@@ -90,8 +91,6 @@ public:
     }
     void removeLastIssue() override { delete issues_.takeLast(); }
 
-    // The nodes are built away from the tree and put in it at once: one change for its view
-    // instead of one for every node.
     void putInTree()
     {
         tree_->addTopLevelItems(issues_);

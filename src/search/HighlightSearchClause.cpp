@@ -137,12 +137,13 @@ for (var r = 0; r < runs.length && !plaintext; ++r) {
   changes.push([runs[r], marked.markup, r]);
   total += marked.marks;
 }
-// The first mark is brought into view: the runs around it are marked now, the others once
-// the page has drawn (K.later).
+// The first mark is brought into view: the runs around it (a part is taller than the view)
+// are marked now, the others once the page has drawn (K.later).
+var BEFORE = 2, AFTER = 3;
 K.leaveSelection(e);
 K.change(function () {
   changes.forEach(function (c) {
-    if (c[2] >= first - 2 && c[2] <= first + 3) K.replace(c[0], c[1]);
+    if (c[2] >= first - BEFORE && c[2] <= first + AFTER) K.replace(c[0], c[1]);
     else K.later(c[0], c[1]);
   });
 });

@@ -59,36 +59,58 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
     return PHRASE_SET.has(n.localName) && !n.querySelector(NOT_PHRASE);
   }
 
-  function layOutInParts(e) {
-    if (e.textContent.length < 2 * LIMIT) return;
+  // Groups a run of phrasing content into parts of about LIMIT characters, each ending just
+  // after a line break that closes a line with text. Fed in order with the run's items (each
+  // spans `from` to `to`: nodes, or places in markup), their text and their line breaks.
+  function grouping() {
     var groups = [], first = null, last = null, chars = 0, breaks = 0, text = false,
         lineText = false;
     function flush(endsWithBreak) {
-      if (first && (text || breaks))
+      if (first !== null && (text || breaks)) {
+        var lines = breaks + Math.ceil(chars / 70);
         groups.push({first: first, last: last, b: endsWithBreak,
-                     lines: breaks + Math.ceil(chars / 70)});
+                     size: 'auto ' + (lines * 1.9).toFixed(1) + 'em'});
+      }
       first = last = null; chars = 0; breaks = 0; text = false; lineText = false;
     }
-    for (var k = e.firstChild; k; k = k.nextSibling) {
-      if (!phrasing(k)) { flush(false); continue; }
-      if (!first) first = k;
-      last = k;
-      if (k.nodeType === 1 && k.localName === 'br') {
+    return {
+      groups: groups,
+      item: function (from, to) {
+        if (first === null) first = from;
+        last = to;
+      },
+      text: function (length, content) {
+        chars += length;
+        if (content) text = lineText = true;
+      },
+      lineBreak: function () {
         ++breaks;
         if (lineText && chars >= LIMIT) flush(true);
         lineText = false;
+      },
+      end: function () { flush(false); }
+    };
+  }
+
+  function layOutInParts(e) {
+    if (e.textContent.length < 2 * LIMIT) return;
+    var parts = grouping();
+    for (var k = e.firstChild; k; k = k.nextSibling) {
+      if (!phrasing(k)) { parts.end(); continue; }
+      parts.item(k, k);
+      if (k.nodeType === 1 && k.localName === 'br') {
+        parts.lineBreak();
       } else if (k.nodeType !== 8) {
         var t = k.textContent;
-        chars += t.length;
-        if (CONTENT.test(t)) text = lineText = true;
+        parts.text(t.length, CONTENT.test(t));
       }
     }
-    flush(false);
-    if (groups.length < 2) return;
-    groups.forEach(function (g) {
+    parts.end();
+    if (parts.groups.length < 2) return;
+    parts.groups.forEach(function (g) {
       var part = document.createElement(PART);
       if (g.b) part.className = 'b';
-      part.style.containIntrinsicSize = 'auto ' + (g.lines * 1.9).toFixed(1) + 'em';
+      part.style.containIntrinsicSize = g.size;
       range.setStartBefore(g.first);
       range.setEndAfter(g.last);
       part.appendChild(range.extractContents());
@@ -108,21 +130,14 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
   var ENTITY = /&(?:#[0-9]+|#[xX][0-9a-fA-F]+|[a-zA-Z][a-zA-Z0-9]*);?/g;
   var VOID = new Set(['br', 'wbr']);
   function partedMarkup(markup) {
-    var groups = [], open = [], at = 0, start = 0, total = 0;
-    var chars = 0, breaks = 0, text = false, lineText = false, nodes = false;
-    function addText(t) {
-      if (!t) return;
-      if (!open.length) nodes = true;
+    var parts = grouping(), open = [], at = 0, total = 0;
+    function addText(from, to) {
+      if (from === to) return;
+      if (!open.length) parts.item(from, to);
+      var t = markup.slice(from, to);
       var plain = t.indexOf('&') < 0 ? t : t.replace(ENTITY, '\u0001');
-      chars += plain.length;
       total += plain.length;
-      if (CONTENT.test(plain.replace(/\u0001/g, ''))) text = lineText = true;
-    }
-    function flush(end, endsWithBreak) {
-      if (nodes && (text || breaks))
-        groups.push({start: start, end: end, b: endsWithBreak,
-                     lines: breaks + Math.ceil(chars / 70)});
-      start = end; chars = 0; breaks = 0; text = false; lineText = false; nodes = false;
+      parts.text(plain.length, CONTENT.test(plain.replace(/\u0001/g, '')));
     }
     while (at < markup.length) {
       var lt = markup.indexOf('<', at);
@@ -131,11 +146,11 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
       var opens = (next >= 65 && next <= 90) || (next >= 97 && next <= 122) || next === 47;
       if (lt < markup.length && !opens) {
         if (next === 33 || next === 63) return null;
-        addText(markup.slice(at, lt + 1));
+        addText(at, lt + 1);
         at = lt + 1;
         continue;
       }
-      addText(markup.slice(at, lt));
+      addText(at, lt);
       if (lt === markup.length) break;
       TAG.lastIndex = lt;
       var m = TAG.exec(markup);
@@ -147,24 +162,23 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
       at = TAG.lastIndex;
       if (closing) {
         if (VOID.has(name) || open.pop() !== name) return null;
-        continue;
+      } else if (!VOID.has(name)) {
+        open.push(name);
       }
-      if (!open.length) nodes = true;
-      if (!VOID.has(name)) { open.push(name); continue; }
-      if (name !== 'br' || open.length) continue;
-      ++breaks;
-      if (lineText && chars >= LIMIT) flush(at, true);
-      lineText = false;
+      if (open.length > (closing || VOID.has(name) ? 0 : 1)) continue;
+      // An item at the top: an element closed or begun there, or a line break.
+      parts.item(lt, at);
+      if (name === 'br') parts.lineBreak();
     }
     if (open.length) return null;
-    flush(markup.length, false);
-    if (total < 2 * LIMIT || groups.length < 2) return markup;
+    parts.end();
+    if (total < 2 * LIMIT || parts.groups.length < 2) return markup;
     var out = [], copied = 0;
-    groups.forEach(function (g) {
-      out.push(markup.slice(copied, g.start), '<', PART, g.b ? ' class="b"' : '',
-               ' style="contain-intrinsic-size:auto ', (g.lines * 1.9).toFixed(1), 'em">',
-               markup.slice(g.start, g.end), '</', PART, '>');
-      copied = g.end;
+    parts.groups.forEach(function (g) {
+      out.push(markup.slice(copied, g.first), '<', PART, g.b ? ' class="b"' : '',
+               ' style="contain-intrinsic-size:', g.size, '">', markup.slice(g.first, g.last),
+               '</', PART, '>');
+      copied = g.last;
     });
     out.push(markup.slice(copied));
     return out.join('');
