@@ -47,6 +47,7 @@ public:
 
     // Values announced to come later and not come yet.
     std::size_t laterLeft() const { return later_.size() - nextLater_; }
+    const std::vector<LeftOutTable>& leftOutTables() const { return leftOut_; }
 
     void beginTable(const QByteArray& name, const std::vector<ColumnInfo>& columns) override
     {
@@ -99,6 +100,22 @@ public:
         for (std::size_t i = 0; i < cells.size(); ++i)
             if (cells[i].tag == LaterCell)
                 later_.push_back({int(tables_.size()) - 1, int(i), rowid});
+    }
+
+    void leftOut(const QByteArray& name, const QByteArray& reason, bool begun) override
+    {
+        if (begun) {
+            // The rows that came before the damage go with their table.
+            insert_.reset();
+            if (!sqlite::exec(db_, "DROP TABLE " + sqlite::quoteIdentifier(name)))
+                fail(sqlite::errorMessage(db_));
+            const int table = int(tables_.size()) - 1;
+            later_.erase(std::remove_if(later_.begin(), later_.end(),
+                                        [table](const LaterPlace& p) { return p.table == table; }),
+                         later_.end());
+            tables_.pop_back();
+        }
+        leftOut_.push_back({QString::fromUtf8(name), QString::fromUtf8(reason)});
     }
 
     void beginLaterValues(std::uint64_t) override
@@ -252,7 +269,8 @@ private:
                 return c.name.compare(name, Qt::CaseInsensitive) == 0;
             });
         };
-        if (table.compare("Kavresh", Qt::CaseInsensitive) != 0 || !has("No1") || !has("Titr_Asli"))
+        if (table.compare(kavreshTable, Qt::CaseInsensitive) != 0 || !has("No1") ||
+            !has("Titr_Asli"))
             return;
         const QByteArray sql =
             "CREATE INDEX " +
@@ -267,7 +285,7 @@ private:
     // article table's columns are known, so such a definition is damage.
     static void checkArticleColumns(const QByteArray& table, const std::vector<ColumnInfo>& columns)
     {
-        if (table.compare("Kavresh", Qt::CaseInsensitive) != 0)
+        if (table.compare(kavreshTable, Qt::CaseInsensitive) != 0)
             return;
         for (const ColumnInfo& column : columns) {
             for (const KavreshColumn& known : kavreshColumns) {
@@ -329,6 +347,7 @@ private:
     std::vector<TableColumns> tables_;
     std::vector<LaterPlace> later_;
     std::size_t nextLater_ = 0;
+    std::vector<LeftOutTable> leftOut_;
     std::map<std::pair<int, int>, sqlite::Statement> updates_;
 };
 
@@ -408,7 +427,7 @@ public:
             throw error(sqlite::errorMessage(db));
 
         try {
-            process_.emplace(options.helperPath, file);
+            process_.emplace(options.helperPath, file, options.wholeTables);
         } catch (const std::runtime_error& e) {
             throw error(QStringLiteral("the reading helper \"%1\" cannot be started (%2)")
                             .arg(options.helperPath, QString::fromLocal8Bit(e.what())));
@@ -426,6 +445,7 @@ public:
     }
 
     const std::shared_ptr<LaterValues>& values() const { return values_; }
+    const std::vector<LeftOutTable>& leftOut() const { return sink_.leftOutTables(); }
 
     // Reads until the stream ends, or with `untilRows` until every row has come while values
     // are still to come; answers whether the stream ended. Raises ArchiveError, or LoadEnded
@@ -592,17 +612,21 @@ BackgroundLoad::~BackgroundLoad()
     values_->fail(load_->endedMessage());
 }
 
-std::unique_ptr<BackgroundLoad> loadArchive(const QString& file, sqlite3* db,
-                                            const LoadOptions& options)
+LoadResult loadArchive(const QString& file, sqlite3* db, const LoadOptions& options)
 {
     auto load = std::make_unique<ArchiveLoad>(file, db, options);
     if (options.laterHeld)
         load->values()->hold();
+    LoadResult result;
     if (!load->read(options.laterInBackground)) {
-        return std::make_unique<BackgroundLoad>(std::move(load), options.laterFailed);
+        // Every table has come: the tables left out are known.
+        result.leftOut = load->leftOut();
+        result.background = std::make_unique<BackgroundLoad>(std::move(load), options.laterFailed);
+        return result;
     }
     load->finish();
-    return nullptr;
+    result.leftOut = load->leftOut();
+    return result;
 }
 
 } // namespace archive

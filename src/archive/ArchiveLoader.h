@@ -7,11 +7,13 @@
 #include "errors/Error.h"
 
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 struct sqlite3;
 
@@ -34,6 +36,16 @@ struct LoadOptions
     bool laterHeld = false;
     // Called on that thread with the message when the values sent later cannot be loaded.
     std::function<void(const QString&)> laterFailed;
+    // Tables whose damage refuses the file (names compared without regard to case); a damaged
+    // table besides them is left out. Only their long values are sent later.
+    QStringList wholeTables;
+};
+
+// A table of the file that damage kept out of the load, and what was found.
+struct LeftOutTable
+{
+    QString name;
+    QString reason;
 };
 
 class ArchiveLoad;
@@ -70,11 +82,16 @@ std::chrono::milliseconds loadDeadline(qint64 fileSize);
 // `Cannot open the archive "<file>": <cause>`
 QString cannotOpenMessage(const QString& file, const QString& cause);
 
+struct LoadResult
+{
+    // The long values still coming (null when there are none left).
+    std::unique_ptr<BackgroundLoad> background;
+    std::vector<LeftOutTable> leftOut;
+};
+
 // Loads in one transaction; on any failure raises ArchiveError naming the file and the cause,
 // and the database is to be thrown away. With options.laterInBackground, returns when every
-// table's rows are stored, and the answer goes on storing the long values sent later (none
-// when there are none left).
-std::unique_ptr<BackgroundLoad> loadArchive(const QString& file, sqlite3* db,
-                                            const LoadOptions& options);
+// table's rows are stored, and the background load goes on storing the long values sent later.
+LoadResult loadArchive(const QString& file, sqlite3* db, const LoadOptions& options);
 
 } // namespace archive

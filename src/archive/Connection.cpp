@@ -4,6 +4,7 @@
 
 #include "ArchiveError.h"
 #include "ArchiveLoader.h"
+#include "KavreshColumns.h"
 #include "LaterValues.h"
 #include "Like.h"
 #include "Sqlite.h"
@@ -94,6 +95,15 @@ void Connection::releaseLater()
         background_->values()->release();
 }
 
+QString Connection::leftOutCause(const QString& table) const
+{
+    for (const LeftOutTable& left : leftOut_)
+        if (left.name.compare(table, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("the table \"%1\" was left out, the file is damaged there (%2)")
+                .arg(left.name, left.reason);
+    return QString();
+}
+
 std::shared_ptr<LaterValues> Connection::laterValues() const
 {
     return background_ ? background_->values() : nullptr;
@@ -103,6 +113,7 @@ struct Connection::Opened
 {
     std::shared_ptr<sqlite3> db;
     std::unique_ptr<BackgroundLoad> background;
+    std::vector<LeftOutTable> leftOut;
 };
 
 // A connecting begun by startConnecting: its thread, what it read so far and what came of it.
@@ -128,6 +139,9 @@ LoadOptions Connection::loadOptions() const
     options.progress = loadProgress_;
     options.laterInBackground = laterInBackground_;
     options.laterHeld = holdLater_;
+    // The archive needs its own table whole; any other may be left out for damage.
+    options.wholeTables = {
+        QString::fromLatin1(kavreshTable.data(), qsizetype(kavreshTable.size()))};
     if (laterFailed_ && QCoreApplication::instance()) {
         // Said on the main thread, unless the program has gone meanwhile.
         options.laterFailed = [failed = laterFailed_,
@@ -163,15 +177,16 @@ Connection::Opened Connection::open(const QString& file, const LoadOptions& opti
         throw ArchiveError(cannotOpenMessage(file, sqlite::errorMessage(db.get())));
     LoadOptions withThread = options;
     withThread.laterInBackground = options.laterInBackground && sqlite3_db_mutex(db.get());
-    auto background = loadArchive(file, db.get(), withThread);
+    LoadResult loaded = loadArchive(file, db.get(), withThread);
     return {std::shared_ptr<sqlite3>(db.release(), sqlite::DatabaseDeleter()),
-            std::move(background)};
+            std::move(loaded.background), std::move(loaded.leftOut)};
 }
 
 void Connection::adopt(Opened opened)
 {
     db_ = std::move(opened.db);
     background_ = std::move(opened.background);
+    leftOut_ = std::move(opened.leftOut);
     if (background_)
         background_->values()->setFeedback(waitFeedback_);
 }
@@ -182,6 +197,7 @@ void Connection::SetConnected(bool connected)
         dropPending();
         background_.reset();
         db_.reset();
+        leftOut_.clear();
         return;
     }
     if (db_)

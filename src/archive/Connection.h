@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 
@@ -14,6 +15,7 @@ namespace archive {
 
 class BackgroundLoad;
 class LaterValues;
+struct LeftOutTable;
 struct LoadOptions;
 
 // The archive connection. Connecting reads every user table of the Jet file through the
@@ -74,6 +76,10 @@ public:
     {
         laterFailed_ = std::move(failed);
     }
+    // Why the named table was left out of the load (damage found in it, while the rest of the
+    // file is sound), as the cause of a statement's failure; empty when it was not.
+    QString leftOutCause(const QString& table) const;
+
     // The long texts still coming, or null when everything is loaded.
     std::shared_ptr<LaterValues> laterValues() const;
 
@@ -109,6 +115,7 @@ private:
     // Declared after the database: destroyed first, its thread writes into it.
     std::unique_ptr<BackgroundLoad> background_;
     std::unique_ptr<Pending> pending_;
+    std::vector<LeftOutTable> leftOut_;
 };
 
 } // namespace archive

@@ -61,13 +61,30 @@ ArchiveError statementError(const QString& commandText, const QString& cause)
                             .arg(errors::quotedStart(commandText), errors::quotedStart(cause)));
 }
 
+// Why a statement could not be prepared: a table it names that damage kept out of the load says
+// so rather than that there is no such table.
+QString prepareFailure(sqlite3* db, const Connection& connection)
+{
+    const QString message = sqlite::errorMessage(db);
+    static const QString noSuchTable = QStringLiteral("no such table: ");
+    if (message.startsWith(noSuchTable)) {
+        QString table = message.mid(noSuchTable.size());
+        if (table.startsWith(QStringLiteral("main.")))
+            table = table.mid(5);
+        if (const QString cause = connection.leftOutCause(table); !cause.isEmpty())
+            return cause;
+    }
+    return message;
+}
+
 // The statement prepared, when it is one statement that returns rows.
-sqlite::Statement prepareOne(sqlite3* db, const QByteArray& sql, const QString& commandText)
+sqlite::Statement prepareOne(sqlite3* db, const QByteArray& sql, const QString& commandText,
+                             const Connection& connection)
 {
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, &tail) != SQLITE_OK)
-        throw statementError(commandText, sqlite::errorMessage(db));
+        throw statementError(commandText, prepareFailure(db, connection));
     sqlite::Statement statement(raw);
     if (!statement)
         throw statementError(commandText, QStringLiteral("it is empty"));
@@ -142,7 +159,7 @@ void DataSet::Open()
     if (!db)
         throw statementError(commandText_, QStringLiteral("the archive is not connected"));
     const QByteArray sql = commandText_.toUtf8();
-    const sqlite::Statement statement = prepareOne(db, sql, commandText_);
+    const sqlite::Statement statement = prepareOne(db, sql, commandText_, connection_);
     sqlite3_stmt* const raw = statement.get();
     const int width = sqlite3_column_count(raw);
 

@@ -2,13 +2,16 @@
 
 #pragma once
 
-// The archive table's seven columns, in the order of the file: declared once for the reader's
+// The archive table and its seven columns, in the order of the file: declared once for the reader's
 // data sets and for the archive builder, so the two cannot drift apart.
 
 #include <array>
 #include <string_view>
 
 namespace archive {
+
+// The archive table: the one table the reader needs whole.
+inline constexpr std::string_view kavreshTable = "Kavresh";
 
 struct KavreshColumn
 {

@@ -69,7 +69,8 @@ int remainingMs(Clock::time_point deadline)
 
 } // namespace
 
-ReaderProcess::ReaderProcess(const QString& program, const QString& file)
+ReaderProcess::ReaderProcess(const QString& program, const QString& file,
+                             const QStringList& arguments)
 {
     Pipe out;
     Pipe err;
@@ -86,11 +87,15 @@ ReaderProcess::ReaderProcess(const QString& program, const QString& file)
     environment.push_back(nullptr);
 
     const QByteArray programPath = program.toLocal8Bit();
-    const QByteArray filePath = file.toLocal8Bit();
-    char* argv[] = {const_cast<char*>(programPath.constData()),
-                    const_cast<char*>(filePath.constData()), nullptr};
-    const int rc =
-        ::posix_spawn(&pid_, programPath.constData(), &actions, nullptr, argv, environment.data());
+    std::vector<QByteArray> words{programPath, file.toLocal8Bit()};
+    for (const QString& argument : arguments)
+        words.push_back(argument.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int rc = ::posix_spawn(&pid_, programPath.constData(), &actions, nullptr, argv.data(),
+                                 environment.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         pid_ = -1;

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <sys/types.h>
 
@@ -14,8 +15,9 @@ namespace archive {
 class ReaderProcess final
 {
 public:
-    // Starts `program file`; raises std::runtime_error with the system's reason on failure.
-    ReaderProcess(const QString& program, const QString& file);
+    // Starts `program file arguments...`; raises std::runtime_error with the system's reason on
+    // failure.
+    ReaderProcess(const QString& program, const QString& file, const QStringList& arguments);
     // A helper still running is killed and reaped.
     ~ReaderProcess();
     ReaderProcess(const ReaderProcess&) = delete;

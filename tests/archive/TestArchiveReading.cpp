@@ -9,6 +9,7 @@
 #include "archive/DataSet.h"
 #include "archive/jetreader/JetReader.h"
 #include "archive/jetreader/JetText.h"
+#include "archive/jetreader/JetValues.h"
 #include "archive/jetreader/ReadFailure.h"
 
 #include <QCryptographicHash>
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <fcntl.h>
 #include <functional>
+#include <limits>
 #include <unistd.h>
 
 using archive::ArchiveError;
@@ -230,6 +232,88 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(out), text);
     }
 
+    // Dates as Access shows them: before 1899-12-30 the whole days count back while the
+    // fraction still counts forward as the time of day.
+    void dateTimes_data()
+    {
+        QTest::addColumn<double>("days");
+        QTest::addColumn<QString>("shown");
+        const auto add = [](const char* name, double days, const char* shown) {
+            QTest::newRow(name) << days << QString::fromLatin1(shown);
+        };
+        add("day zero", 0, "1899-12-30 00:00:00");
+        add("a day on", 1.1, "1899-12-31 02:24:00");
+        add("a day back", -1.1, "1899-12-29 02:24:00");
+        add("a quarter back", -1.25, "1899-12-29 06:00:00");
+        add("months back", -94.430035, "1899-09-27 10:19:15");
+        add("centuries back", -84533, "1668-07-20 00:00:00");
+        add("leap day 2000", 36585, "2000-02-29 00:00:00");
+        add("noon", 39387.5, "2007-11-01 12:00:00");
+        add("last second", 2958465.999988426, "9999-12-31 23:59:59");
+        add("rounds to the next day", 0.999999999, "1899-12-31 00:00:00");
+        add("no date", std::numeric_limits<double>::quiet_NaN(), "nan");
+        add("far beyond", 1e300, "1e+300");
+    }
+    void dateTimes()
+    {
+        QFETCH(double, days);
+        QFETCH(QString, shown);
+        QCOMPARE(QString::fromStdString(archive::reader::dateTimeText(days)), shown);
+    }
+
+    // The values whose stored form is our own to decode.
+    void storedValues()
+    {
+        using namespace archive::reader;
+        const auto text = [](const std::optional<std::string>& s) {
+            return s ? QString::fromStdString(*s) : QStringLiteral("(none)");
+        };
+        // 738000 days after 0001-01-01, 45296 seconds into it, and 1234567 × 100 ns.
+        const std::string extended = "0000000000000738000:0000000452961234567   ";
+        QCOMPARE(text(extendedDateTimeText(extended)),
+                 QStringLiteral("2021-07-30 12:34:56.1234567"));
+        QCOMPARE(text(extendedDateTimeText("0000000000000738000-0000000452961234567   ")),
+                 QStringLiteral("(none)"));
+        QCOMPARE(text(extendedDateTimeText(extended.substr(0, 39))), QStringLiteral("(none)"));
+        QCOMPARE(text(extendedDateTimeText("000000000000073800x:0000000452961234567   ")),
+                 QStringLiteral("(none)"));
+
+        const unsigned char guid[16] = {0x6A, 0x27, 0x39, 0x8E, 0xA8, 0xBC, 0xC4, 0x4A,
+                                        0x89, 0x1E, 0x49, 0x91, 0x1D, 0x84, 0x38, 0xDD};
+        QCOMPARE(QString::fromStdString(guidText(guid)),
+                 QStringLiteral("{8E39276A-BCA8-4AC4-891E-49911D8438DD}"));
+
+        // Sign, then four little-endian words, the highest first.
+        const auto numeric = [](bool negative, std::uint32_t high, std::uint32_t low, int scale) {
+            unsigned char b[17] = {};
+            b[0] = negative ? 0x80 : 0;
+            for (int i = 0; i < 4; ++i) {
+                b[1 + i] = (high >> (8 * i)) & 0xff;
+                b[13 + i] = (low >> (8 * i)) & 0xff;
+            }
+            return QString::fromStdString(numericText(b, scale));
+        };
+        QCOMPARE(numeric(false, 0, 12345, 2), QStringLiteral("123.45"));
+        QCOMPARE(numeric(true, 0, 5, 2), QStringLiteral("-0.05"));
+        QCOMPARE(numeric(false, 0, 0, 3), QStringLiteral("0.000"));
+        QCOMPARE(numeric(false, 1, 0, 0), QStringLiteral("79228162514264337593543950336"));
+
+        const std::string wrapped =
+            std::string(16, '\x07') + std::string("\x04\0\0\0", 4) + "abcd" + "xyz";
+        QCOMPARE(calculatedValue(wrapped).value_or("(none)"), std::string_view("abcd"));
+        QCOMPARE(calculatedValue(wrapped.substr(0, 19)).value_or("(none)"),
+                 std::string_view("(none)"));
+        QCOMPARE(calculatedValue(wrapped.substr(0, 23)).value_or("(none)"),
+                 std::string_view("(none)"));
+
+        std::string decoded;
+        CodePageText(1252).append("a\x81\x80", decoded);
+        QCOMPARE(QString::fromStdString(decoded), QStringLiteral("a\uFFFD€"));
+        decoded.clear();
+        CodePageText(1256).append("\xC7\xE1\xED", decoded);
+        QCOMPARE(QString::fromStdString(decoded), QStringLiteral("الي"));
+    }
+
     // Files that Access wrote, Jet 4 and Jet 3, read as mdbtools' exporter reads them.
     void accessFiles_data()
     {
@@ -280,6 +364,121 @@ private Q_SLOTS:
             data.Next();
         }
         QVERIFY(data.Eof());
+    }
+
+    // Damage in a table besides the archive's own leaves that table out, whether found before
+    // its rows or after some of them came: the file opens, the other tables read whole, and a
+    // statement on the table left out says why. (Damage in the archive's table refuses the file:
+    // structuralDamage.)
+    void damagedTableLeftOut_data()
+    {
+        QTest::addColumn<Mutation>("mutation");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("cause");
+        // Table2's rows lie on page 60, Table3's definition on page 33. A row with no columns is
+        // one libmdb passes over: the table's row count tells, after two rows came.
+        QTest::newRow("a row after the first")
+            << Mutation([](QByteArray& b) {
+                   QCOMPARE(le16(b, 60 * kPage + 14 + 2), 0xfda);
+                   put16(b, 60 * kPage + 0xfda, 0);
+               })
+            << "Table2"
+            << "table \"Table2\" holds 3 rows, but 2 could be read";
+        QTest::newRow("its page map")
+            << Mutation([](QByteArray& b) { b[33 * kPage + 55] = char(200); }) << "Table3"
+            << "the page map of table \"Table3\" (page 34, row 200) is "
+               "missing";
+    }
+    void damagedTableLeftOut()
+    {
+        QFETCH(Mutation, mutation);
+        QFETCH(QString, table);
+        QFETCH(QString, cause);
+        QByteArray bytes =
+            readAll(testsupport::fixture(QStringLiteral("access/V2000_indexTestV2000.mdb")));
+        mutation(bytes);
+        const QString file = path(QStringLiteral("one-table-damaged.mdb"));
+        writeAll(file, bytes);
+        Connection c;
+        testsupport::connect(c, file);
+        const QMap<QString, int> rows{{"Table1", 4}, {"Table2", 3}, {"Table3", 4}};
+        for (const auto& [name, count] : rows.asKeyValueRange()) {
+            DataSet data(c);
+            data.SetCommandText(QStringLiteral("select * from %1").arg(name));
+            if (name != table) {
+                data.Open();
+                QCOMPARE(data.RecordCount(), count);
+                continue;
+            }
+            try {
+                data.Open();
+                QFAIL("the damaged table was read");
+            } catch (const ArchiveError& e) {
+                QVERIFY2(e.message().contains(
+                             QStringLiteral("the table \"%1\" was left out, the file is damaged "
+                                            "there (%2")
+                                 .arg(table, cause)),
+                         qPrintable(e.message()));
+            }
+        }
+    }
+
+    // Access 2010 keeps a calculated column's value wrapped: 16 bytes of its own, the length,
+    // the value, padding. Made here from a text column of an Access file, its values rewrapped
+    // in place (a value too short for the wrapping made NULL).
+    void calculatedColumn()
+    {
+        QByteArray b = readAll(testsupport::fixture(QStringLiteral("testUnicodeCompV2003.mdb")));
+        constexpr qsizetype definition = 53 * kPage;
+        constexpr qsizetype descriptor = definition + 63 + 12 * 2 + 25; // "Unicode", column 1
+        QCOMPARE(uchar(b[descriptor]), 0x0a);
+        QCOMPARE(le16(b, descriptor + 5), 1);
+        b[0x14] = 3;                                          // the Access 2010 format
+        b[descriptor + 16] = char(b[descriptor + 16] | 0xc0); // calculated
+        QMap<int, QString> expected;
+        for (qsizetype page = 0; page + kPage <= b.size(); page += kPage) {
+            if (b[page] != 1 || le32(b, page + 4) != 53)
+                continue;
+            qsizetype end = page + kPage;
+            for (int i = 0; i < le16(b, page + 12); ++i) {
+                const qsizetype start = page + (le16(b, page + 14 + 2 * i) & 0x1fff);
+                const int id = int(le32(b, start + 2));
+                // One variable column: its value lies between the first two offsets, which
+                // sit before the count and the one-byte null mask.
+                const qsizetype from = start + le16(b, end - 5);
+                const qsizetype to = start + le16(b, end - 7);
+                const QString value = QStringLiteral("calc %1").arg(id);
+                if (to - from >= 20 + 2 * value.size()) {
+                    QByteArray wrapped(16, '\x07');
+                    wrapped.append(4, '\0');
+                    put32(wrapped, 16, quint32(2 * value.size()));
+                    wrapped.append(reinterpret_cast<const char*>(value.utf16()), 2 * value.size());
+                    wrapped.append(to - from - wrapped.size(), '\x55');
+                    b.replace(from, wrapped.size(), wrapped);
+                    expected[id] = value;
+                } else {
+                    b[end - 1] = char(b[end - 1] & ~0x02);
+                    expected[id] = QString();
+                }
+                end = start;
+            }
+        }
+        QCOMPARE(expected.size(), 8);
+        QVERIFY(std::count(expected.begin(), expected.end(), QString()) < 8);
+        const QString file = path(QStringLiteral("calculated.accdb"));
+        writeAll(file, b);
+        Connection c;
+        testsupport::connect(c, file);
+        DataSet data(c);
+        data.SetCommandText(QStringLiteral("select ID, Unicode from [Table]"));
+        data.Open();
+        QCOMPARE(data.RecordCount(), 8);
+        for (; !data.Eof(); data.Next()) {
+            const int id = data.FieldByName(QStringLiteral("ID")).AsInteger();
+            const auto field = data.FieldByName(QStringLiteral("Unicode"));
+            QCOMPARE(field.IsNull(), expected[id].isNull());
+            QCOMPARE(field.AsWideString(), expected[id]);
+        }
     }
 
     // libmdb does not ask for the database password; what it reads must be the real rows.
@@ -555,9 +754,11 @@ private Q_SLOTS:
         QTest::newRow("list of tables with a column turned long")
             << Mutation([](QByteArray& b) { b[2 * kPage + 63 + 25 * 3] = 0x04; })
             << "column \"Type\" of table \"MSysObjects\" does not match its type";
+        // Access keeps fixed-width text too; a variable one marked fixed takes its width of the
+        // fixed area where its offset (0) says, on top of Id's.
         QTest::newRow("text column marked fixed")
             << Mutation([](QByteArray& b) { b[columnDescriptor(3) + 15] = 0x03; })
-            << "column \"Titr_Asli\" of table \"Kavresh\" does not match its type";
+            << "the definition of table \"Kavresh\" has overlapping columns";
         QTest::newRow("row with fewer variable values than columns") << Mutation([](QByteArray& b) {
             const StoredRow row = rowWithId(b, 13);
             put16(b, row.maskEnd() - 3, 4);
@@ -642,7 +843,7 @@ private Q_SLOTS:
         QVERIFY(sink >= 0);
         QString failure;
         try {
-            archive::reader::readArchive(file.toStdString(), sink);
+            archive::reader::readArchive(file.toStdString(), sink, {"Kavresh"});
         } catch (const archive::reader::ReadFailure& e) {
             failure = QString::fromUtf8(e.what());
         }
@@ -680,28 +881,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cause");
         QTest::newRow("hangs") << QByteArray("exec sleep 60") << "the reader stopped responding";
         QTest::newRow("hangs mid-stream")
-            << QByteArray("printf 'KVJR\\002'; exec sleep 60") << "the reader stopped responding";
-        QTest::newRow("crashes") << QByteArray("printf 'KVJR\\002'; kill -SEGV $$")
+            << QByteArray("printf 'KVJR\\003'; exec sleep 60") << "the reader stopped responding";
+        QTest::newRow("crashes") << QByteArray("printf 'KVJR\\003'; kill -SEGV $$")
                                  << "the file is damaged (the reader crashed)";
         QTest::newRow("cut off")
-            << QByteArray("printf 'KVJR\\002T\\001\\000t\\001\\000\\001\\002\\000Id'; exit 0")
+            << QByteArray("printf 'KVJR\\003T\\001\\000t\\001\\000\\001\\002\\000Id'; exit 0")
             << "the reader's output ended early";
         QTest::newRow("garbage") << QByteArray("printf 'hello world'; exit 0")
                                  << "an unknown stream header";
         QTest::newRow("wrong trailer")
-            << QByteArray("printf 'KVJR\\002Z\\001\\000\\000\\000\\0\\0\\0\\0\\0\\0\\0\\0KVJR'")
+            << QByteArray("printf 'KVJR\\003Z\\001\\000\\000\\000\\0\\0\\0\\0\\0\\0\\0\\0KVJR'")
             << "a trailer that does not match";
         QTest::newRow("reports damage")
             << QByteArray("echo 'kavresh-jet-reader: table \"K\" holds 3 rows' >&2; exit 4")
             << "the file is damaged (table \"K\" holds 3 rows)";
         // Never silent long enough to stall, never done.
-        const QByteArray table = "printf 'KVJR\\002T\\001\\000t\\001\\000\\001\\002\\000Id'; ";
+        const QByteArray table = "printf 'KVJR\\003T\\001\\000t\\001\\000\\001\\002\\000Id'; ";
         QTest::newRow("keeps sending")
             << table + "while :; do printf 'R\\001\\001\\0\\0\\0\\0\\0\\0\\0'; sleep 0.2; done"
             << "the file is damaged (reading it takes far longer than its size needs)";
         // A value as large as the stream allows, far more than the file could hold: refused
         // before it is buffered.
-        const QByteArray textTable = "printf 'KVJR\\002T\\001\\000t\\001\\000\\003\\002\\000Tx'; ";
+        const QByteArray textTable = "printf 'KVJR\\003T\\001\\000t\\001\\000\\003\\002\\000Tx'; ";
         QTest::newRow("one huge value")
             << textTable + "printf 'R\\003\\000\\000\\000\\100'; exec sleep 60"
             << "the file is damaged (it decodes to more text than the file can hold)";

@@ -33,6 +33,10 @@ public:
         lines << line;
     }
     void endTable(std::uint64_t rows) override { lines << "end " + QByteArray::number(rows); }
+    void leftOut(const QByteArray& name, const QByteArray& reason, bool begun) override
+    {
+        lines << "left out " + name + (begun ? " begun: " : ": ") + reason;
+    }
     void beginLaterValues(std::uint64_t count) override
     {
         lines << "later " + QByteArray::number(count);
@@ -65,7 +69,8 @@ private:
 const std::string kLongText = std::string(300000, 'x') + "\xd8\xa7\xdb\x8c";
 
 // Two tables, every kind of cell, two values sent later, one of them longer than the writer's
-// buffer; `tweak` may change the records as they are written.
+// buffer; a table left out after a row and half of another, and one left out before it began.
+// `beforeTrailer` may add records.
 std::string sampleStream(const std::function<void(StreamWriter&)>& beforeTrailer = {})
 {
     std::string bytes;
@@ -95,6 +100,16 @@ std::string sampleStream(const std::function<void(StreamWriter&)>& beforeTrailer
     out.laterCell();
     out.endRecord();
     out.endTable(1);
+    out.beginTable("Damaged", 1);
+    out.column(IntegerColumn, "N");
+    out.beginRow();
+    out.integerCell(1);
+    out.endRecord();
+    out.beginRow();
+    out.integerCell(2);
+    out.dropRow();
+    out.leftOut("Damaged", "row 2 is cut");
+    out.leftOut("Unread", "its page map is missing");
     out.beginLaterValues(2);
     out.laterValue();
     out.blobCell("\xff", 1);
@@ -117,6 +132,10 @@ const QList<QByteArray> kSampleLines = {
     "table Other 3:Body",
     "row later",
     "end 1",
+    "table Damaged 1:N",
+    "row i1",
+    "left out Damaged begun: row 2 is cut",
+    "left out Unread: its page map is missing",
     "later 2",
     "value b[ff]",
     "value t[" + QByteArray::fromStdString(kLongText) + "]",
@@ -178,6 +197,20 @@ private Q_SLOTS:
                }))
             << false;
         QTest::newRow("more text than allowed") << QByteArray::fromStdString(good) << true;
+        // Only a table read whole has values coming later; one left out cannot.
+        std::string laterLeftOut;
+        StreamWriter out(
+            [&laterLeftOut](const char* p, std::size_t n) { laterLeftOut.append(p, n); });
+        out.header();
+        out.beginTable("T", 1);
+        out.column(TextColumn, "Body");
+        out.beginRow();
+        out.laterCell();
+        out.endRecord();
+        out.leftOut("T", "damaged");
+        out.flush();
+        QTest::newRow("left out with values to come")
+            << QByteArray::fromStdString(laterLeftOut) << false;
     }
     void refused()
     {

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ::close(fd);
     try {
-        archive::reader::readArchive(inputPath(), sink);
+        archive::reader::readArchive(inputPath(), sink, {"Kavresh"});
     } catch (const archive::reader::ReadFailure&) {
     } catch (const std::bad_alloc&) {
     }

@@ -20,6 +20,7 @@ public:
     void beginTable(const QByteArray&, const std::vector<archive::reader::ColumnInfo>&) override {}
     void row(const std::vector<archive::reader::Cell>&) override {}
     void endTable(std::uint64_t) override {}
+    void leftOut(const QByteArray&, const QByteArray&, bool) override {}
     void beginLaterValues(std::uint64_t count) override { later = count; }
     void laterValue(const archive::reader::Cell&) override {}
     std::uint64_t later = 0;
@@ -32,7 +33,7 @@ public:
 inline QString slowReader(const QString& folder, const QString& file, const QByteArray& then)
 {
     QProcess real;
-    real.start(QStringLiteral(KAVRESH_JET_READER), {file});
+    real.start(QStringLiteral(KAVRESH_JET_READER), {file, QStringLiteral("Kavresh")});
     real.waitForFinished(60000);
     const QByteArray stream = real.readAllStandardOutput();
     RowsEnd rowsEnd;

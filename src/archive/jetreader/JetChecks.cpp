@@ -2,9 +2,11 @@
 
 #include "JetChecks.h"
 
+#include "JetValues.h"
 #include "ReadFailure.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -17,52 +19,36 @@ std::string number(std::uint64_t n)
     return std::to_string(n);
 }
 
-// The bytes a fixed-size type takes in the fixed area of a row; nothing for the others.
-std::optional<int> fixedSize(int type)
+// What a Jet 4 definition records of each column beside what libmdb reads, by column number: the
+// flags Access 2010 added (a calculated column's among them), the size, and a numeric column's
+// scale (libmdb's names for that byte and the precision's are the wrong way round).
+struct Recorded
 {
-    switch (type) {
-    case MDB_BYTE:
-        return 1;
-    case MDB_INT:
-        return 2;
-    case MDB_LONGINT:
-    case MDB_FLOAT:
-    case MDB_COMPLEX:
-        return 4;
-    case MDB_MONEY:
-    case MDB_DOUBLE:
-    case MDB_DATETIME:
-        return 8;
-    case MDB_REPID:
-        return 16;
-    case MDB_NUMERIC:
-        return 17;
-    default:
-        return std::nullopt;
-    }
-}
+    unsigned char extraFlags = 0;
+    unsigned size = 0;
+    int scale = 0; // of a numeric column
+};
 
-// The size a Jet 4 definition page records for column `number`, when its descriptor lies on
-// that page; 0 otherwise.
-unsigned recordedSize(const unsigned char* definition, unsigned number)
+std::map<unsigned, Recorded> recordedColumns(const Definition& definition)
 {
-    constexpr std::size_t kPageSize = 4096;
     constexpr std::size_t kDescriptor = 25;
-    const std::size_t first = 63 + 12 * std::size_t(le32(definition + 51));
-    const unsigned columns = le16(definition + 45);
-    for (std::size_t i = 0; i < columns && first + (i + 1) * kDescriptor <= kPageSize; ++i) {
-        const unsigned char* d = definition + first + i * kDescriptor;
-        if (le16(d + 5) == number)
-            return le16(d + 23);
+    std::map<unsigned, Recorded> columns;
+    if (definition.size() < 63)
+        return columns;
+    const std::size_t first = 63 + 12 * std::size_t(le32(definition.data() + 51));
+    const unsigned count = le16(definition.data() + 45);
+    for (std::size_t i = 0; i < count && first + (i + 1) * kDescriptor <= definition.size(); ++i) {
+        const unsigned char* d = definition.data() + first + i * kDescriptor;
+        columns[le16(d + 5)] = {d[16], le16(d + 23), d[12]};
     }
-    return 0;
+    return columns;
 }
 
-bool knownType(int type)
-{
-    return fixedSize(type) || type == MDB_BOOL || type == MDB_TEXT || type == MDB_MEMO ||
-           type == MDB_OLE || type == MDB_BINARY;
-}
+// Access 2010 marks a calculated column in its extra flags.
+constexpr unsigned char kCalculatedFlags = 0xc0;
+
+// No fixed value takes more than a row can hold.
+constexpr int kMaxFixedBytes = 4096;
 
 } // namespace
 
@@ -97,36 +83,76 @@ std::pair<std::size_t, std::size_t> rowSpan(const unsigned char* page, std::size
     return {start, end};
 }
 
-TableShape::TableShape(const std::string& table, MdbTableDef* def, const unsigned char* definition,
-                       bool jet3)
+std::optional<int> fixedSize(int type)
+{
+    switch (type) {
+    case MDB_BYTE:
+        return 1;
+    case MDB_INT:
+        return 2;
+    case MDB_LONGINT:
+    case MDB_FLOAT:
+    case MDB_COMPLEX:
+        return 4;
+    case MDB_MONEY:
+    case MDB_DOUBLE:
+    case MDB_DATETIME:
+    case kBigIntType:
+        return 8;
+    case MDB_REPID:
+        return 16;
+    case MDB_NUMERIC:
+        return 17;
+    case kExtendedDateTimeType:
+        return int(kExtendedDateTimeBytes);
+    default:
+        return std::nullopt;
+    }
+}
+
+TableShape::TableShape(const std::string& table, MdbTableDef* def, const Definition& definition,
+                       bool jet3, bool calculatedColumns)
     : table_(table), jet3_(jet3)
 {
     // Columns deleted from a table keep their place in the rows: the definition records how many
     // places a row may have.
-    maxColumns_ = jet3 ? 0 : le16(definition + 41);
+    maxColumns_ = jet3 || definition.size() < 45 ? 0 : le16(definition.data() + 41);
+    varColumns_ = def->num_var_cols;
+    const std::map<unsigned, Recorded> recorded =
+        jet3 ? std::map<unsigned, Recorded>() : recordedColumns(definition);
     std::set<unsigned> slots;
     std::set<unsigned> varIndexes;
     std::vector<std::pair<int, int>> fixedSpans;
     for (unsigned i = 0; i < def->num_cols; ++i) {
         const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
-        Column column{
-            col->name,         col->col_type,    col->col_size,         col->is_fixed != 0,
-            col->fixed_offset, col->var_col_num, unsigned(col->col_num)};
-        if (!knownType(column.type))
-            wrongColumn(column, "has the unknown type " + number(unsigned(column.type)));
+        const auto found = recorded.find(unsigned(col->col_num));
+        const Recorded extra = found != recorded.end() ? found->second : Recorded{};
+        ColumnShape column{col->name,
+                           col->col_type,
+                           col->col_size,
+                           col->is_fixed != 0,
+                           col->fixed_offset,
+                           col->var_col_num,
+                           unsigned(col->col_num),
+                           false,
+                           0,
+                           extra.scale};
+        const bool longValue = column.type == MDB_MEMO || column.type == MDB_OLE;
+        // Access keeps a calculated value with a wrapping of its own, in the variable part of the
+        // row whatever its type; it records 39 bytes for the fixed-size types.
+        column.calculated = calculatedColumns && (extra.extraFlags & kCalculatedFlags) != 0 &&
+                            !column.fixed && column.type != MDB_BOOL;
         const std::optional<int> size = fixedSize(column.type);
         // A byte flipped in the type would read the row's bytes as another kind of value: the
-        // size and the fixed flag recorded beside it tell.
-        if (size && (!column.fixed || column.size != *size))
+        // size recorded beside it tells. Access keeps some of its own tables' integers and dates
+        // among the variable values, at their size.
+        if (size && column.size != *size && !column.calculated)
             wrongColumn(column, "does not match its type");
-        if ((column.type == MDB_MEMO || column.type == MDB_OLE) && column.size != 0)
+        if (longValue && (column.size != 0 || column.fixed))
             wrongColumn(column, "does not match its type");
         // libmdb takes no notice of a yes/no column's recorded size, but Access writes 1: an
         // integer whose type byte turned yes/no keeps its own.
-        if (column.type == MDB_BOOL && !jet3 && recordedSize(definition, column.slot) > 1)
-            wrongColumn(column, "does not match its type");
-        if ((column.type == MDB_TEXT || column.type == MDB_MEMO || column.type == MDB_OLE) &&
-            column.fixed)
+        if (column.type == MDB_BOOL && !jet3 && extra.size > 1)
             wrongColumn(column, "does not match its type");
         if (column.type == MDB_TEXT && (column.size <= 0 || column.size > (jet3 ? 255 : 510)))
             wrongColumn(column, "has the width " + std::to_string(column.size));
@@ -138,10 +164,14 @@ TableShape::TableShape(const std::string& table, MdbTableDef* def, const unsigne
         // libmdb finds a value's null bit by the column's number, and sorts the columns by it.
         if (!slots.insert(column.slot).second)
             wrongColumn(column, "shares its place in the row with another column");
-        if (column.fixed && size) {
+        if (column.fixed && column.type != MDB_BOOL) {
+            // Fixed text and binary, and kinds we cannot decode, take their recorded size.
+            column.fixedBytes = size ? *size : column.size;
+            if (column.fixedBytes <= 0 || column.fixedBytes > kMaxFixedBytes)
+                wrongColumn(column, "has the size " + std::to_string(column.size));
             if (column.fixedOffset < 0 || column.fixedOffset > 0xffff)
                 wrongColumn(column, "lies outside the row");
-            fixedSpans.emplace_back(column.fixedOffset, column.fixedOffset + *size);
+            fixedSpans.emplace_back(column.fixedOffset, column.fixedOffset + column.fixedBytes);
         } else if (!column.fixed) {
             // A deleted variable column keeps its place: the definition counts it.
             if (column.varIndex >= def->num_var_cols && !jet3)
@@ -158,7 +188,15 @@ TableShape::TableShape(const std::string& table, MdbTableDef* def, const unsigne
             damaged("the definition of table \"" + table_ + "\" has overlapping columns");
 }
 
-void TableShape::wrongColumn(const Column& column, const std::string& what) const
+const ColumnShape& TableShape::column(unsigned slot) const
+{
+    for (const ColumnShape& column : columns_)
+        if (column.slot == slot)
+            return column;
+    damaged("table \"" + table_ + "\" has no column " + number(slot));
+}
+
+void TableShape::wrongColumn(const ColumnShape& column, const std::string& what) const
 {
     damaged("column \"" + column.name + "\" of table \"" + table_ + "\" " + what);
 }
@@ -167,8 +205,9 @@ void TableShape::checkRow(const unsigned char* row, std::size_t size, const Desc
 {
     if (jet3_)
         return;
-    // Jet 4: u16 column count, fixed area, variable data, then from the end: the null mask, the
-    // variable-column count, their offsets last to first, and the end-of-data offset.
+    // Jet 4: u16 column count, fixed area, then (when the table has variable columns) the
+    // variable data, and from the end: the null mask, the variable-column count, their offsets
+    // last to first, and the end-of-data offset.
     if (size < 2)
         damaged(where() + " is too short");
     const unsigned columns = le16(row);
@@ -176,6 +215,17 @@ void TableShape::checkRow(const unsigned char* row, std::size_t size, const Desc
         damaged(where() + " has " + number(columns) + " columns, but the table at most " +
                 number(maxColumns_));
     const std::size_t maskSize = (columns + 7) / 8;
+    std::size_t fixedEnd = 2;
+    for (const ColumnShape& column : columns_)
+        if (column.fixed && column.slot < columns)
+            fixedEnd = std::max(fixedEnd, 2 + std::size_t(column.fixedOffset) +
+                                              std::size_t(column.fixedBytes));
+    // A table without variable columns keeps none of their bookkeeping in its rows.
+    if (varColumns_ == 0) {
+        if (size < maskSize || fixedEnd > size - maskSize)
+            damaged(where() + " is too short for its fixed values");
+        return;
+    }
     if (size < 2 + maskSize + 2)
         damaged(where() + " is too short for its " + number(columns) + " columns");
     const unsigned char* mask = row + size - maskSize;
@@ -188,11 +238,6 @@ void TableShape::checkRow(const unsigned char* row, std::size_t size, const Desc
     const std::size_t trailer = maskSize + 2 + 2 * std::size_t(varCount) + 2;
     const std::size_t dataEnd = offsetAt(varCount);
 
-    std::size_t fixedEnd = 2;
-    for (const Column& column : columns_)
-        if (column.fixed && column.slot < columns && fixedSize(column.type))
-            fixedEnd = std::max(fixedEnd, 2 + std::size_t(column.fixedOffset) +
-                                              std::size_t(*fixedSize(column.type)));
     std::size_t previous = fixedEnd;
     for (unsigned i = 0; i <= varCount; ++i) {
         const std::size_t offset = offsetAt(i);
@@ -207,7 +252,7 @@ void TableShape::checkRow(const unsigned char* row, std::size_t size, const Desc
     if (maxColumns_ == columns_.size() && offsetAt(0) != fixedEnd)
         damaged(where() + " has its variable values apart from its fixed ones");
 
-    for (const Column& column : columns_) {
+    for (const ColumnShape& column : columns_) {
         if (column.fixed)
             continue;
         // A row lacks a variable column only when written before the column was added, and
@@ -223,9 +268,16 @@ void TableShape::checkRow(const unsigned char* row, std::size_t size, const Desc
         // A row written before a column was added lacks it altogether, offset and all.
         if (column.slot >= columns)
             damaged(what() + " lies beyond the row's " + number(columns) + " columns");
+        if (column.calculated)
+            continue; // its own wrapping is checked when it is read
         if (column.type == MDB_TEXT && length > std::size_t(column.size))
             damaged(what() + " holds " + number(length) + " bytes, more than its width of " +
                     number(unsigned(column.size)));
+        // A value of a fixed-size type kept among the variable ones takes its size, or nothing.
+        if (const std::optional<int> typeSize = fixedSize(column.type);
+            typeSize && length != 0 && length != std::size_t(*typeSize))
+            damaged(what() + " holds " + number(length) + " bytes where its type takes " +
+                    number(unsigned(*typeSize)));
         // Jet 4 text is UTF-16, two bytes a character, unless compressed (FF FE first).
         const unsigned char* value = row + offsetAt(column.varIndex);
         if (column.type == MDB_TEXT && length % 2 != 0 &&

@@ -12,6 +12,7 @@
 #include <functional>
 #include <glib.h>
 #include <mdbtools.h>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,36 +45,51 @@ void checkRowTable(const unsigned char* page, std::size_t pageSize, std::size_t 
 std::pair<std::size_t, std::size_t> rowSpan(const unsigned char* page, std::size_t pageSize,
                                             std::size_t rowCountOffset, unsigned row);
 
+// A table's definition: its first page and the pages it continues on, each after its 8-byte
+// header, as one run of bytes.
+using Definition = std::vector<unsigned char>;
+
+// How a column's values are kept in its rows, as its definition says.
+struct ColumnShape
+{
+    std::string name;
+    int type;
+    int size;        // recorded: bytes in the fixed area, a text's width in bytes
+    bool fixed;      // kept in the fixed area
+    int fixedOffset; // where in it
+    unsigned varIndex;
+    unsigned slot;   // its number: its bit in the null mask, its place in the row
+    bool calculated; // its values are wrapped as a calculated column's are
+    int fixedBytes;  // what it takes in the fixed area (a yes/no value takes none)
+    int scale;       // a numeric value's digits after the point
+};
+
+// The bytes a value of a fixed-size type takes; nothing for the others.
+std::optional<int> fixedSize(int type);
+
 // A table's columns as the definition gives them, checked to fit together, and each row's
 // layout checked against them.
 class TableShape final
 {
 public:
-    // `definition` is the table's first definition page.
-    TableShape(const std::string& table, MdbTableDef* def, const unsigned char* definition,
-               bool jet3);
+    // `calculatedColumns`: the file's format has them (Access 2010 and later).
+    TableShape(const std::string& table, MdbTableDef* def, const Definition& definition, bool jet3,
+               bool calculatedColumns);
 
     // Jet 4 rows: the column count, the null mask, the variable-column offsets and each
     // value's size. `where` names the row in a message.
     void checkRow(const unsigned char* row, std::size_t size, const Describe& where) const;
 
-private:
-    struct Column
-    {
-        std::string name;
-        int type;
-        int size;
-        bool fixed;
-        int fixedOffset;
-        unsigned varIndex;
-        unsigned slot; // its bit in the null mask
-    };
+    // The column of number `slot` (MdbColumn::col_num).
+    const ColumnShape& column(unsigned slot) const;
 
-    [[noreturn]] void wrongColumn(const Column& column, const std::string& what) const;
+private:
+    [[noreturn]] void wrongColumn(const ColumnShape& column, const std::string& what) const;
 
     std::string table_;
-    std::vector<Column> columns_;
+    std::vector<ColumnShape> columns_;
     unsigned maxColumns_ = 0;
+    unsigned varColumns_ = 0;
     bool jet3_;
 };
 

@@ -4,14 +4,17 @@
 
 #include "JetChecks.h"
 #include "JetText.h"
+#include "JetValues.h"
 #include "ReadFailure.h"
 #include "archive/stream/StreamWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,6 +134,27 @@ public:
         return page_.data();
     }
 
+    // A table's definition: its first page, then each page it continues on after the first
+    // eight bytes. A chain that loops or runs on past what a definition can take is damage.
+    Definition definition(std::uint32_t first, const std::string& table)
+    {
+        constexpr int kMostPages = 64;
+        Definition bytes;
+        std::uint32_t page = first;
+        for (int n = 0; page != 0; ++n) {
+            if (n == kMostPages)
+                damaged("the definition of table \"" + table + "\" runs on for more than " +
+                        std::to_string(kMostPages) + " pages");
+            const unsigned char* p = read(page);
+            if (p[0] != 0x02)
+                damaged("the definition of table \"" + table + "\" goes on at page " +
+                        std::to_string(page) + ", which holds no definition");
+            bytes.insert(bytes.end(), p + (n == 0 ? 0 : 8), p + pageSize_);
+            page = le32(p + 4);
+        }
+        return bytes;
+    }
+
 private:
     int fd_;
     std::size_t pageSize_;
@@ -217,6 +241,8 @@ public:
         : mdb_(mdb), out_(out), pages_(pages), budget_(fileSize), fileSize_(fileSize),
           jet3_(mdb->f->jet_version == MDB_VER_JET3)
     {
+        if (jet3_)
+            codePage_.emplace(mdb->f->code_page);
     }
 
     // After every table: the long values whose decoding was left for later, in the order their
@@ -242,31 +268,59 @@ public:
         later_.shrink_to_fit();
     }
 
-    // Streams one table; returns its row count.
-    std::uint64_t read(MdbCatalogEntry* entry)
+    // Streams one table; returns its row count, or nothing when it was left out for damage. A
+    // table to be read `whole` is never left out: its damage ends the reading; and only its
+    // long values may be sent later.
+    std::optional<std::uint64_t> read(MdbCatalogEntry* entry, bool whole)
     {
         const std::string name = entry->object_name;
-        name_ = name;
         if (name.empty())
             damaged("a table has no name");
+        whole_ = whole;
+        inRow_ = false;
+        const std::size_t tables = tableNames_.size();
+        try {
+            return readTable(entry, name);
+        } catch (const ReadFailure& e) {
+            if (whole || e.code() != ExitDamaged)
+                throw;
+            if (inRow_)
+                out_.dropRow();
+            tableNames_.resize(tables);
+            columnNames_.resize(tables);
+            out_.leftOut(name, e.what());
+            return std::nullopt;
+        }
+    }
+
+private:
+    std::uint64_t readTable(MdbCatalogEntry* entry, const std::string& name)
+    {
+        name_ = name;
+        const Definition definition = pages_.definition(std::uint32_t(entry->table_pg), name);
         checkPageMaps(pages_, *mdb_->fmt, std::uint32_t(entry->table_pg), name);
         Table table(mdb_read_table(entry));
         if (!table)
             damaged("the definition of table \"" + name + "\" cannot be read");
         if (!mdb_read_columns(table.get()) || table->num_cols == 0 || table->num_cols > 4096)
             damaged("the columns of table \"" + name + "\" cannot be read");
-        const TableShape shape(name, table.get(), pages_.read(std::uint32_t(entry->table_pg)),
-                               jet3_);
+        const TableShape shape(name, table.get(), definition, jet3_,
+                               mdb_->f->jet_version >= MDB_VER_ACCDB_2010);
 
         out_.beginTable(name, static_cast<std::uint16_t>(table->num_cols));
         tableNames_.push_back(name);
         columnNames_.emplace_back();
+        std::vector<const ColumnShape*> shapes;
         for (unsigned i = 0; i < table->num_cols; ++i) {
             auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
             if (col->name[0] == '\0')
                 damaged("a column of table \"" + name + "\" has no name");
-            out_.column(kindOf(col->col_type), col->name);
+            const ColumnShape& column = shape.column(unsigned(col->col_num));
+            out_.column(column.calculated && col->col_type == MDB_BOOL ? IntegerColumn
+                                                                       : kindOf(col->col_type),
+                        col->name);
             columnNames_.back().push_back(col->name);
+            shapes.push_back(&column);
         }
 
         std::vector<MdbField> fields(table->num_cols);
@@ -275,7 +329,7 @@ public:
         mdb_rewind_table(table.get());
         while (mdb_fetch_row(table.get())) {
             ++rows;
-            writeRow(table.get(), shape, fields, rows);
+            writeRow(table.get(), shape, shapes, fields, rows);
         }
         // libmdb skips rows it cannot read without a word; the count in the table's
         // definition is how we notice a table that came back short.
@@ -286,8 +340,8 @@ public:
         return rows;
     }
 
-private:
-    void writeRow(MdbTableDef* table, const TableShape& shape, std::vector<MdbField>& fields,
+    void writeRow(MdbTableDef* table, const TableShape& shape,
+                  const std::vector<const ColumnShape*>& shapes, std::vector<MdbField>& fields,
                   std::uint64_t number)
     {
         // mdb_fetch_row leaves the row's page in pg_buf and cur_row one past it; cracking the
@@ -303,13 +357,15 @@ private:
 
         budget_.spendCells(table->num_cols);
         out_.beginRow();
+        inRow_ = true;
         for (unsigned i = 0; i < table->num_cols; ++i) {
             const MdbField& field = fields[i];
             auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, field.colnum));
             columnName_ = col->name;
             column_ = std::uint16_t(field.colnum);
-            writeCell(col, field);
+            writeCell(col, field, *shapes[std::size_t(field.colnum)]);
         }
+        inRow_ = false;
         out_.endRecord();
     }
 
@@ -329,9 +385,10 @@ private:
         return mdb_->pg_buf + field.start;
     }
 
-    void writeCell(MdbColumn* col, const MdbField& field)
+    void writeCell(MdbColumn* col, const MdbField& field, const ColumnShape& shape)
     {
-        if (col->col_type == MDB_BOOL) {
+        const int type = col->col_type;
+        if (type == MDB_BOOL && !shape.calculated) {
             // A yes/no value is stored in the null bit itself.
             out_.integerCell(field.is_null ? 0 : 1);
             return;
@@ -340,73 +397,122 @@ private:
             out_.nullCell();
             return;
         }
-        switch (col->col_type) {
-        case MDB_BYTE:
-            integer(*fixed(field, 1));
-            return;
-        case MDB_INT:
-            integer(std::int16_t(le16(fixed(field, 2))));
-            return;
-        case MDB_LONGINT:
-        case MDB_COMPLEX:
-            integer(std::int32_t(le32(fixed(field, 4))));
-            return;
-        case MDB_FLOAT: {
-            float f;
-            std::memcpy(&f, fixed(field, 4), 4);
-            real(f);
+        if (shape.calculated) {
+            calculatedCell(col, field, shape);
             return;
         }
-        case MDB_DOUBLE:
-            real(mdb_get_double(const_cast<unsigned char*>(fixed(field, 8)), 0));
-            return;
-        case MDB_MONEY: {
-            std::int64_t cents;
-            std::memcpy(&cents, fixed(field, 8), 8);
-            real(double(cents) / 10000.0);
+        if (const std::optional<int> size = fixedSize(type)) {
+            typedValue(col, shape, fixed(field, *size));
             return;
         }
-        case MDB_NUMERIC: {
-            fixed(field, 17);
-            char* s = mdb_numeric_to_string(mdb_, field.start, col->col_scale, col->col_prec);
-            real(std::strtod(s, nullptr));
-            g_free(s);
-            return;
-        }
-        case MDB_DATETIME:
-            dateTime(mdb_get_double(const_cast<unsigned char*>(fixed(field, 8)), 0));
-            return;
-        case MDB_REPID: {
-            fixed(field, 16);
-            char* s = mdb_uuid_to_string(mdb_->pg_buf, field.start);
-            text(s, std::strlen(s));
-            g_free(s);
-            return;
-        }
+        switch (type) {
         case MDB_TEXT:
             textValue(fixed(field, field.siz), std::size_t(field.siz));
             return;
         case MDB_MEMO:
         case MDB_OLE:
-            if (sendLater(field, col->col_type == MDB_MEMO))
+            if (whole_ && sendLater(field, type == MDB_MEMO))
                 return;
-            break;
-        }
-        switch (col->col_type) {
-        case MDB_MEMO: {
             longValue(field, raw_);
-            textValue(reinterpret_cast<const unsigned char*>(raw_.data()), raw_.size());
+            if (type == MDB_MEMO)
+                textValue(reinterpret_cast<const unsigned char*>(raw_.data()), raw_.size());
+            else
+                blob(raw_.data(), raw_.size());
             return;
-        }
-        case MDB_OLE: {
-            longValue(field, raw_);
-            blob(raw_.data(), raw_.size());
-            return;
-        }
         default:
+            // Binary values, and kinds no reader here decodes (complex columns of later
+            // versions, types Access has not documented): their stored bytes.
             blob(reinterpret_cast<const char*>(fixed(field, field.siz)), std::size_t(field.siz));
             return;
         }
+    }
+
+    // A value of a fixed-size type from its bytes, which hold at least that size.
+    void typedValue(const MdbColumn* col, const ColumnShape& shape, const unsigned char* p)
+    {
+        switch (col->col_type) {
+        case MDB_BYTE:
+            integer(*p);
+            return;
+        case MDB_INT:
+            integer(std::int16_t(le16(p)));
+            return;
+        case MDB_LONGINT:
+        case MDB_COMPLEX: // the key of its values in a table of their own
+            integer(std::int32_t(le32(p)));
+            return;
+        case kBigIntType:
+            integer(std::int64_t(std::uint64_t(le32(p)) | std::uint64_t(le32(p + 4)) << 32));
+            return;
+        case MDB_FLOAT: {
+            float f;
+            std::memcpy(&f, p, 4);
+            real(f);
+            return;
+        }
+        case MDB_DOUBLE:
+            real(doubleAt(p));
+            return;
+        case MDB_MONEY: {
+            std::int64_t cents;
+            std::memcpy(&cents, p, 8);
+            real(double(cents) / 10000.0);
+            return;
+        }
+        case MDB_NUMERIC:
+            real(std::strtod(numericText(p, shape.scale).c_str(), nullptr));
+            return;
+        case MDB_DATETIME:
+            text(dateTimeText(doubleAt(p)));
+            return;
+        case MDB_REPID:
+            text(guidText(p));
+            return;
+        case kExtendedDateTimeType: {
+            const auto shown = extendedDateTimeText(
+                std::string_view(reinterpret_cast<const char*>(p), kExtendedDateTimeBytes));
+            if (!shown)
+                damaged(column() + " holds no date and time");
+            text(*shown);
+            return;
+        }
+        default:
+            damaged(column() + " has a type of no fixed size");
+        }
+    }
+
+    static double doubleAt(const unsigned char* p)
+    {
+        double d;
+        std::memcpy(&d, p, 8);
+        return d;
+    }
+
+    // A calculated column keeps the value it was last given, wrapped; decoded as its type.
+    void calculatedCell(const MdbColumn* col, const MdbField& field, const ColumnShape& shape)
+    {
+        const int type = col->col_type;
+        std::string_view stored;
+        if (type == MDB_MEMO || type == MDB_OLE) {
+            longValue(field, raw_);
+            stored = raw_;
+        } else {
+            stored = std::string_view(reinterpret_cast<const char*>(fixed(field, field.siz)),
+                                      std::size_t(field.siz));
+        }
+        const std::optional<std::string_view> value = calculatedValue(stored);
+        if (!value)
+            damaged(column() + " holds no calculated value");
+        const auto* bytes = reinterpret_cast<const unsigned char*>(value->data());
+        const std::optional<int> size = fixedSize(type);
+        if (type == MDB_BOOL)
+            integer(!value->empty() && bytes[0] != 0 ? 1 : 0);
+        else if (size && value->size() == std::size_t(*size))
+            typedValue(col, shape, bytes);
+        else if (type == MDB_TEXT || type == MDB_MEMO)
+            textValue(bytes, value->size());
+        else
+            blob(value->data(), value->size());
     }
 
     void integer(std::int64_t v) { out_.integerCell(v); }
@@ -422,27 +528,16 @@ private:
         out_.blobCell(data, size);
     }
 
-    void dateTime(double days)
-    {
-        struct tm t = {};
-        mdb_date_to_tm(days, &t);
-        char s[64];
-        const std::size_t n = std::strftime(s, sizeof s, "%Y-%m-%d %H:%M:%S", &t);
-        text(s, n);
-    }
+    void text(const std::string& value) { text(value.data(), value.size()); }
 
     void textValue(const unsigned char* data, std::size_t size)
     {
         converted_.clear();
-        if (!jet3_) {
+        if (jet3_)
+            codePage_->append(std::string_view(reinterpret_cast<const char*>(data), size),
+                              converted_);
+        else
             appendJet4Text(data, size, converted_);
-        } else if (size > 0) {
-            // Jet 3 keeps text in the database's code page; libmdb knows it.
-            converted_.resize(size * 4 + 16);
-            const int n = mdb_unicode2ascii(mdb_, reinterpret_cast<const char*>(data), size,
-                                            converted_.data(), converted_.size());
-            converted_.resize(n > 0 ? std::size_t(n) : 0);
-        }
         text(converted_.data(), converted_.size());
     }
 
@@ -590,6 +685,9 @@ private:
     LoadBudget budget_;
     std::uint64_t fileSize_;
     bool jet3_;
+    std::optional<CodePageText> codePage_; // a Jet 3 file's text
+    bool whole_ = false;
+    bool inRow_ = false;
     std::uint32_t checkedPage_ = 0;
     std::string name_;
     std::uint64_t rowNumber_ = 0;
@@ -620,7 +718,8 @@ std::vector<MdbCatalogEntry> readCatalogue(MdbHandle* mdb, PageFile& pages)
     if (!table || !mdb_read_columns(table.get()))
         damaged("the list of tables cannot be read");
     // Its rows name the tables and where they are: a damaged one could hide a table.
-    const TableShape shape(system.object_name, table.get(), pages.read(2), jet3);
+    const TableShape shape(system.object_name, table.get(), pages.definition(2, system.object_name),
+                           jet3, false);
     // Every Jet file's list has these; without one, rows would be passed over as no tables,
     // and the tables they name would go missing without a word.
     for (const auto& [name, type] :
@@ -634,6 +733,9 @@ std::vector<MdbCatalogEntry> readCatalogue(MdbHandle* mdb, PageFile& pages)
             damaged("the list of tables has no column \"" + std::string(name) +
                     "\" of the type it takes");
     }
+    std::optional<CodePageText> codePage;
+    if (jet3)
+        codePage.emplace(mdb->f->code_page);
     std::vector<MdbField> fields(table->num_cols);
     std::vector<MdbCatalogEntry> entries;
     std::uint32_t checkedPage = 0;
@@ -672,11 +774,9 @@ std::vector<MdbCatalogEntry> readCatalogue(MdbHandle* mdb, PageFile& pages)
                 if (!jet3) {
                     appendJet4Text(value, std::size_t(field.siz), text);
                 } else {
-                    text.resize(std::size_t(field.siz) * 4 + 16);
-                    const int n =
-                        mdb_unicode2ascii(mdb, reinterpret_cast<const char*>(value),
-                                          std::size_t(field.siz), text.data(), text.size());
-                    text.resize(n > 0 ? std::size_t(n) : 0);
+                    codePage->append(std::string_view(reinterpret_cast<const char*>(value),
+                                                      std::size_t(field.siz)),
+                                     text);
                 }
                 if (text.size() > MDB_MAX_OBJ_NAME)
                     damaged(where() + " names an object of " + std::to_string(text.size()) +
@@ -698,7 +798,7 @@ std::vector<MdbCatalogEntry> readCatalogue(MdbHandle* mdb, PageFile& pages)
 
 } // namespace
 
-void readArchive(const std::string& path, int streamFd)
+void readArchive(const std::string& path, int streamFd, const std::vector<std::string>& whole)
 {
     struct stat st = {};
     if (::stat(path.c_str(), &st) != 0)
@@ -727,11 +827,20 @@ void readArchive(const std::string& path, int streamFd)
 
     TableReader reader(mdb.get(), out, pages, std::uint64_t(st.st_size));
     std::uint64_t totalRows = 0;
-    for (MdbCatalogEntry& entry : tables)
-        totalRows += reader.read(&entry);
+    std::uint32_t tablesRead = 0;
+    for (MdbCatalogEntry& entry : tables) {
+        const bool readWhole =
+            std::any_of(whole.begin(), whole.end(), [&entry](const std::string& name) {
+                return g_ascii_strcasecmp(name.c_str(), entry.object_name) == 0;
+            });
+        if (const std::optional<std::uint64_t> rows = reader.read(&entry, readWhole)) {
+            totalRows += *rows;
+            ++tablesRead;
+        }
+    }
     reader.writeLaterValues();
 
-    out.trailer(static_cast<std::uint32_t>(tables.size()), totalRows);
+    out.trailer(tablesRead, totalRows);
     out.flush();
 }
 

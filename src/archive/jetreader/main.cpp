@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// kavresh-jet-reader FILE
+// kavresh-jet-reader FILE [TABLE...]
 //
 // Reads every user table of a Jet (.mdb) file with libmdb and writes it to standard output in
-// the stream described in archive/stream/ReaderProtocol.h. It runs as a separate process because
+// the stream described in archive/stream/ReaderProtocol.h. A damaged table is left out, unless
+// it is one of the TABLEs named: their damage refuses the file, and their long values may come
+// after every table's rows. It runs as a separate process because
 // libmdb crashes or loops on some damaged files; the loader turns such an end into a message.
 
 #include "JetReader.h"
@@ -17,6 +19,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace archive::reader {
 namespace {
@@ -68,7 +71,7 @@ void clearLibmdbEnvironment()
         ::unsetenv(name);
 }
 
-int run(const char* argument)
+int run(const char* argument, std::vector<std::string> whole)
 {
     const int streamFd = takeOverStandardStreams();
     limitResources();
@@ -84,7 +87,7 @@ int run(const char* argument)
         path = std::string(cwd) + "/" + path;
     }
     try {
-        readArchive(path, streamFd);
+        readArchive(path, streamFd, whole);
     } catch (const ReadFailure& e) {
         fail(e.code(), e.what());
     } catch (const StreamClosed& e) {
@@ -100,9 +103,9 @@ int run(const char* argument)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kavresh-jet-reader FILE.mdb\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: kavresh-jet-reader FILE.mdb [TABLE...]\n");
         return archive::reader::ExitUsage;
     }
-    return archive::reader::run(argv[1]);
+    return archive::reader::run(argv[1], std::vector<std::string>(argv + 2, argv + argc));
 }

@@ -5,22 +5,28 @@
 // The byte stream the reading helper writes to its standard output and the loader reads.
 // All integers are little-endian.
 //
-//   stream  := magic version table* later trailer
+//   stream  := magic version (table | leftout)* later trailer
 //   magic   := "KVJR"             version := u8 (kVersion)
-//   table   := 'T' name:str16 columnCount:u16 (kind:u8 name:str16)* row* 'E' rowCount:u64
+//   table   := 'T' name:str16 columnCount:u16 (kind:u8 name:str16)* row* end
+//   end     := 'E' rowCount:u64 | leftout
+//   leftout := 'X' name:str16 reason:str16
 //   row     := 'R' cell{columnCount}
 //   cell    := 0 (NULL) | 1 i64 | 2 f64 | 3 text:str32 (UTF-8) | 4 blob:str32 | 5 (later)
 //   later   := 'L' laterCount:u64 ('V' cell)*
 //   trailer := 'Z' tableCount:u32 totalRows:u64 "KVJR"
 //   str16   := u16 length, bytes      str32 := u32 length, bytes
 //
+// A table found damaged is left out ('X', with why), before its rows or after some of them, which
+// the loader then drops; the tables it was told to read whole are never left out, their damage
+// ends the stream instead. Only those tables' long values are sent later, so a table left out
+// has none coming.
 // A long value kept in a chain of long-value pages may be sent later (tag 5): every table's
 // rows come first, so the loader can show the catalogue while the long texts still decode.
 // After 'L', one 'V' record per later cell, in the order the later cells came; each holds a
 // NULL, text or blob cell. The helper checks every chain's structure before the rows end.
-// The trailer lets the loader tell a complete stream from one cut off by a crash. On failure
-// the helper writes one line to standard error and exits with one of the codes below.
-// StreamWriter.h writes the stream, StreamDecoder.h reads it.
+// The trailer counts the tables sent whole. It lets the loader tell a complete stream from one cut
+// off by a crash. On failure the helper writes one line to standard error and exits with one of the
+// codes below. StreamWriter.h writes the stream, StreamDecoder.h reads it.
 
 #include <array>
 #include <cstdint>
@@ -28,12 +34,13 @@
 namespace archive::reader {
 
 inline constexpr char kMagic[4] = {'K', 'V', 'J', 'R'};
-inline constexpr std::uint8_t kVersion = 2;
+inline constexpr std::uint8_t kVersion = 3;
 
 enum Tag : std::uint8_t {
     TableTag = 'T',
     RowTag = 'R',
     EndOfTableTag = 'E',
+    LeftOutTag = 'X',
     LaterValuesTag = 'L',
     LaterValueTag = 'V',
     TrailerTag = 'Z',

@@ -32,12 +32,18 @@ public:
     }
     bool name(QByteArray& out)
     {
+        if (!text(out))
+            return false;
+        if (out.isEmpty())
+            throw MalformedStream("an empty name");
+        return true;
+    }
+    bool text(QByteArray& out)
+    {
         std::uint16_t n = 0;
         const char* data = nullptr;
         if (!read(n) || !bytes(n, data))
             return false;
-        if (n == 0)
-            throw MalformedStream("an empty name");
         out = QByteArray(data, n);
         return true;
     }
@@ -96,6 +102,8 @@ bool StreamDecoder::record(Reader& in)
         return row(in);
     if (state_ == State::InTable && tag == EndOfTableTag)
         return endOfTable(in);
+    if ((state_ == State::BetweenTables || state_ == State::InTable) && tag == LeftOutTag)
+        return leftOut(in);
     if (state_ == State::BetweenTables && tag == LaterValuesTag)
         return laterValues(in);
     if (state_ == State::LaterValues && tag == LaterValueTag)
@@ -126,6 +134,7 @@ bool StreamDecoder::table(Reader& in)
     columns_ = std::move(columns);
     cells_.assign(columns_.size(), Cell{});
     tableRows_ = 0;
+    tableLaterCells_ = 0;
     sink_.beginTable(name, columns_);
     state_ = State::InTable;
     return true;
@@ -144,6 +153,7 @@ bool StreamDecoder::row(Reader& in)
     }
     sink_.row(cells_);
     laterCells_ += later;
+    tableLaterCells_ += later;
     valueBytesLeft_ -= rowBytes;
     cellsLeft_ -= cells_.size();
     ++tableRows_;
@@ -160,6 +170,20 @@ bool StreamDecoder::endOfTable(Reader& in)
     sink_.endTable(rows);
     totalRows_ += rows;
     ++tables_;
+    state_ = State::BetweenTables;
+    return true;
+}
+
+bool StreamDecoder::leftOut(Reader& in)
+{
+    QByteArray name;
+    QByteArray reason;
+    if (!in.name(name) || !in.text(reason))
+        return false;
+    const bool begun = state_ == State::InTable;
+    if (begun && tableLaterCells_ > 0)
+        throw MalformedStream("a table left out with values still to come");
+    sink_.leftOut(name, reason, begun);
     state_ = State::BetweenTables;
     return true;
 }

@@ -36,6 +36,9 @@ public:
     virtual void beginTable(const QByteArray& name, const std::vector<ColumnInfo>& columns) = 0;
     virtual void row(const std::vector<Cell>& cells) = 0;
     virtual void endTable(std::uint64_t rows) = 0;
+    // The table `name` is left out, and why; `begun` when its columns and perhaps some of its
+    // rows came before (they are to be dropped).
+    virtual void leftOut(const QByteArray& name, const QByteArray& reason, bool begun) = 0;
     // Every table's rows have come; `count` values sent later follow.
     virtual void beginLaterValues(std::uint64_t count) = 0;
     // The next value sent later, in the order its cells (LaterCell) came in the rows.
@@ -87,6 +90,7 @@ private:
     bool table(Reader& in);
     bool row(Reader& in);
     bool endOfTable(Reader& in);
+    bool leftOut(Reader& in);
     bool laterValues(Reader& in);
     bool laterValue(Reader& in);
     bool trailer(Reader& in);
@@ -101,8 +105,9 @@ private:
     std::uint64_t tableRows_ = 0;
     std::uint64_t totalRows_ = 0;
     std::uint32_t tables_ = 0;
-    std::uint64_t laterCells_ = 0; // cells whose value comes later
-    std::uint64_t laterLeft_ = 0;  // announced later values not yet come
+    std::uint64_t laterCells_ = 0;      // cells whose value comes later
+    std::uint64_t tableLaterCells_ = 0; // of them, in the table whose rows come now
+    std::uint64_t laterLeft_ = 0;       // announced later values not yet come
     std::uint64_t valueBytesLeft_ = UINT64_MAX;
     std::uint64_t cellsLeft_ = UINT64_MAX;
 };

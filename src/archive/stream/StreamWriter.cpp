@@ -2,6 +2,7 @@
 
 #include "StreamWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -33,21 +34,32 @@ void StreamWriter::header()
     u8(kVersion);
 }
 
+void StreamWriter::str16(const std::string& text)
+{
+    const auto size = static_cast<std::uint16_t>(std::min<std::size_t>(text.size(), 0xffff));
+    raw(&size, 2);
+    raw(text.data(), size);
+}
+
 void StreamWriter::beginTable(const std::string& name, std::uint16_t columns)
 {
     u8(TableTag);
-    const auto size = static_cast<std::uint16_t>(name.size());
-    raw(&size, 2);
-    raw(name.data(), size);
+    str16(name);
     raw(&columns, 2);
 }
 
 void StreamWriter::column(ColumnKind kind, const std::string& name)
 {
     u8(kind);
-    const auto size = static_cast<std::uint16_t>(name.size());
-    raw(&size, 2);
-    raw(name.data(), size);
+    str16(name);
+}
+
+void StreamWriter::leftOut(const std::string& name, const std::string& reason)
+{
+    u8(LeftOutTag);
+    str16(name);
+    str16(reason);
+    endRecord();
 }
 
 void StreamWriter::endTable(std::uint64_t rows)
@@ -88,7 +100,6 @@ void StreamWriter::sized(CellTag tag, const char* data, std::size_t size)
     const auto n = static_cast<std::uint32_t>(size);
     raw(&n, 4);
     raw(data, size);
-    endRecord();
 }
 
 void StreamWriter::endRecord()

@@ -34,9 +34,17 @@ public:
     // A table and then, one by one, its `columns` columns.
     void beginTable(const std::string& name, std::uint16_t columns);
     void column(ColumnKind kind, const std::string& name);
-    // A row is beginRow(), one cell per column, endRecord().
-    void beginRow() { u8(RowTag); }
+    // A row is beginRow(), one cell per column, endRecord(); dropRow() instead of endRecord()
+    // takes back what of the row was written (nothing of it has been handed on).
+    void beginRow()
+    {
+        rowStart_ = buffer_.size();
+        u8(RowTag);
+    }
+    void dropRow() { buffer_.resize(rowStart_); }
     void endTable(std::uint64_t rows);
+    // Instead of endTable(), or for a table not begun: the table is left out, and why.
+    void leftOut(const std::string& name, const std::string& reason);
     void beginLaterValues(std::uint64_t count);
     // A later value is laterValue(), one null, text or blob cell, endRecord().
     void laterValue() { u8(LaterValueTag); }
@@ -49,7 +57,8 @@ public:
     void textCell(const char* data, std::size_t size) { sized(TextCell, data, size); }
     void blobCell(const char* data, std::size_t size) { sized(BlobCell, data, size); }
 
-    // Ends a row or a later value; hands the buffer on once it is large.
+    // Ends a row or a later value; hands the buffer on once it is large (never in the middle
+    // of a record, so that a row can be dropped).
     void endRecord();
     void flush();
 
@@ -58,9 +67,11 @@ private:
     void u8(std::uint8_t v) { buffer_.push_back(static_cast<char>(v)); }
     void raw(const void* p, std::size_t n) { buffer_.append(static_cast<const char*>(p), n); }
     void sized(CellTag tag, const char* data, std::size_t size);
+    void str16(const std::string& text);
 
     Output output_;
     std::string buffer_;
+    std::size_t rowStart_ = 0;
 };
 
 } // namespace archive::reader
