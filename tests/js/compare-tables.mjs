@@ -89,22 +89,23 @@ for (const folder of folders) {
     for (const name of files) {
         const file = join(folder, name);
         count.files += 1;
-        // Every file must open, whatever mdb-reader makes of it.
-        const opened = runQuery(file, "select 1 as one");
-        if (opened.error) {
-            count.filesRefused += 1;
-            problems.push(`${name}: the file is refused: ${opened.error}`);
-            console.log(`${name}: REFUSED ${opened.error}`);
-            continue;
-        }
         let reader;
         try {
             reader = new MDBReader(readFileSync(file));
         } catch (e) {
+            reader = null;
             console.log(`${name}: mdb-reader cannot read it (${e.message})`);
+        }
+        // Every file must open, whatever mdb-reader makes of it.
+        const opened = runQuery(file, "select 1 as one");
+        if (opened.error) {
+            count.filesRefused += 1;
+            count.refused += reader ? reader.getTableNames().length : 0;
+            problems.push(`${name}: the file is refused: ${opened.error}`);
+            console.log(`${name}: REFUSED ${opened.error}`);
             continue;
         }
-        for (const table of reader.getTableNames()) {
+        for (const table of reader ? reader.getTableNames() : []) {
             let columns, rows;
             try {
                 const t = reader.getTable(table);
