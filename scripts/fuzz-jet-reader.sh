@@ -3,7 +3,7 @@
 # Runs the libFuzzer target over the reading helper's decoding.
 #   scripts/fuzz-jet-reader.sh SECONDS WORKDIR [SEED.mdb...]
 # Builds build-fuzz/ with clang if needed, seeds the corpus with the given archives and the
-# shared Access fixtures, and fuzzes for SECONDS, going on past findings (libmdb's own faults
+# shared Access fixtures (Access 97 to 2007), and fuzzes for SECONDS, going on past findings (libmdb's own faults
 # are expected here: the helper's process contains them). Findings land in WORKDIR/artifacts;
 # run the helper on one under gdb to see whose fault it is.
 set -eu
@@ -19,7 +19,7 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --target kavresh-fuzz-jet-reader
 mkdir -p "$work/corpus" "$work/seeds" "$work/artifacts"
-for f in "$@" "$root"/../shared/fixtures/jet/*.mdb; do
+for f in "$@" "$root"/../shared/fixtures/jet/*.mdb "$root"/../shared/fixtures/jet/access/*.*db; do
     [ -f "$f" ] && cp -f "$f" "$work/seeds/" && chmod u+w "$work/seeds/$(basename "$f")"
 done
 cd "$work"

@@ -514,6 +514,8 @@ def main():
             os.replace(file, os.path.join(args.keep, "%s-%d.mdb" % (verdict, index)))
         else:
             os.unlink(file)
+        # The rows are compared by now; holding them for every run would take gigabytes.
+        result.pop("out", None)
         return index, path, kind, verdict, result, len(data)
 
     started = time.monotonic()
