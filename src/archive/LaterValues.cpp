@@ -90,10 +90,13 @@ bool LaterValues::mayUse(const QByteArray& sql) const
     if (done_)
         return false;
     const QString text = QString::fromUtf8(sql);
-    static const QRegularExpression unnamed(
-        QStringLiteral("\\b(order|group)\\s+by\\b.*\\d|\\bnatural\\b|\\busing\\b"),
+    // A place is a whole number standing as a term of its own after "by" or a comma ("order by
+    // 5, 1"); a digit inside a name ("order by No1") is no place.
+    static const QRegularExpression place(
+        QStringLiteral("\\b(order|group)\\s+by\\s*(.*,\\s*)?[-+]?\\d+(?![\\w.])"
+                       "|\\bnatural\\b|\\busing\\b"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    if (text.contains(unnamed))
+    if (text.contains(place))
         return true;
     for (const Column& c : columns_)
         if (text.contains(QString::fromUtf8(c.column), Qt::CaseInsensitive))

@@ -377,6 +377,12 @@ private Q_SLOTS:
             << "select " + columns +
                    " from Kavresh where (1=0 OR Titr_asli like '%ی%' OR Matn like '%ی%' OR "
                    "Authr like '%ی%') ORDER BY No1, Titr_asli";
+        QTest::newRow("search of titles and authors")
+            << "select * from Kavresh where (1=0 OR Titr_asli like '%%' OR Authr like '%%') "
+               "ORDER BY No1, Titr_asli"
+            << "select " + columns +
+                   " from Kavresh where (1=0 OR Titr_asli like '%%' OR Authr like '%%') "
+                   "ORDER BY No1, Titr_asli";
         QTest::newRow("table named with an alias")
             << "select * from Kavresh k where k.Id > 3 order by k.Id"
             << "select " + columns + " from Kavresh where Id > 3 order by Id";
@@ -600,7 +606,8 @@ private Q_SLOTS:
         QCOMPARE(data.fieldNames(), reference.fieldNames());
         QCOMPARE(rowsOf(data), rowsOf(reference));
         // The program's statements over the table run at once; one that names the text waits.
-        if (statement.startsWith(QStringLiteral("Select * From Kavresh ")))
+        if (statement.startsWith(QStringLiteral("Select * From Kavresh ")) ||
+            QTest::currentDataTag() == QByteArray("search of titles and authors"))
             QVERIFY(!waited);
         if (statement.contains(QStringLiteral("Matn"))) {
             QVERIFY(waited);
