@@ -12,6 +12,7 @@
 
 #include "LargeArchive.h"
 #include "archive/ArchiveError.h"
+#include "archive/Catalogue.h"
 #include "archive/Connection.h"
 #include "archive/ConnectionString.h"
 #include "archive/DataSet.h"
@@ -137,31 +138,24 @@ void connect(archive::Connection& c, const QString& file)
     c.SetConnected(true);
 }
 
-// The catalogue's statements as the catalogue runs them, reading what it reads.
+// The catalogue as the window builds it, its nodes counted.
+class CountingSink final : public archive::CatalogueSink
+{
+public:
+    void addIssue(const QString& text, int) override { seen += text.size() > 0; }
+    void addArticle(const QString& text, int id) override { seen += text.size() > 0 && id > 0; }
+    void appendToLastIssueText(const QString&) override {}
+    qint64 seen = 0;
+};
+
 void catalogue(archive::Connection& c)
 {
     archive::DataSet max(c);
-    max.SetCommandText(QStringLiteral("Select max(No1) as cnt From Kavresh "));
-    max.Open();
-    const int issues = max.FieldByName(QStringLiteral("cnt")).AsInteger();
-    max.Close();
-    archive::DataSet issue(c);
-    issue.setFieldDefs(archive::kavreshFieldDefs());
-    qint64 seen = 0;
-    for (int n = 1; n <= issues; ++n) {
-        issue.SetCommandText(
-            QStringLiteral("Select * From Kavresh WHERE No1=%1 ORDER BY Id").arg(n));
-        issue.Open();
-        seen += issue.RecordCount();
-        while (!issue.Eof()) {
-            seen += issue.FieldByName(QStringLiteral("Titr_Asli")).AsWideString().size() > 0;
-            seen += issue.FieldByName(QStringLiteral("Authr")).AsWideString().size() > 0;
-            seen += issue.FieldByName(QStringLiteral("Id")).AsInteger() > 0;
-            issue.Next();
-        }
-        issue.Close();
-    }
-    if (seen == 0)
+    archive::DataSet issues(c);
+    issues.setFieldDefs(archive::kavreshFieldDefs());
+    CountingSink sink;
+    archive::BuildCatalogue(max, issues, sink);
+    if (sink.seen == 0)
         std::fprintf(stderr, "catalogue saw nothing\n");
 }
 
@@ -257,7 +251,7 @@ int main(int argc, char** argv)
         connect(c, file);
         const Timing catalogueTime = medianBoth(kRuns, [&] { catalogue(c); });
         std::printf(
-            "catalogue:    %8.1f ms  cpu %.1f ms (max + %d issue statements, median of %d)\n",
+            "catalogue:    %8.1f ms  cpu %.1f ms (%d issues, as the window builds it, median of %d)\n",
             catalogueTime.wall * 1e3, catalogueTime.cpu * 1e3, bench::kIssues, kRuns);
 
         archive::DataSet all(c);

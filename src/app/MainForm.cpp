@@ -89,7 +89,6 @@ public:
         if (!issues_.isEmpty())
             issues_.constLast()->setText(0, issues_.constLast()->text(0) + suffix);
     }
-    void removeLastIssue() override { delete issues_.takeLast(); }
 
     void putInTree()
     {

@@ -27,32 +27,37 @@ int BuildCatalogue(DataSet& maxQuery, DataSet& issueQuery, CatalogueSink& sink)
     maxQuery.Open();
     const int max = maxQuery.FieldByName(QStringLiteral("cnt")).AsInteger();
     maxQuery.Close();
+    if (max < 1)
+        return 0;
 
+    // Every issue's articles in one pass, issue by issue and each in ascending Id.
+    issueQuery.SetCommandText(
+        QStringLiteral("Select * From Kavresh WHERE No1 BETWEEN 1 AND %1 ORDER BY No1, Id")
+            .arg(max));
+    issueQuery.Open();
     int lastWithArticles = 0;
-    for (int n = 1; n <= max; ++n) {
-        sink.addIssue(issueNodeText(n), n);
-        issueQuery.SetCommandText(QStringLiteral("Select * From Kavresh WHERE No1=") +
-                                  QString::number(n) + QStringLiteral(" ORDER BY Id"));
-        issueQuery.Open();
-        if (issueQuery.RecordCount() != 0) {
-            while (!issueQuery.Eof()) {
-                sink.addArticle(
-                    articleNodeText(
-                        issueQuery.FieldByName(QStringLiteral("Titr_Asli")).AsWideString(),
-                        issueQuery.FieldByName(QStringLiteral("Authr")).AsWideString()),
-                    issueQuery.FieldByName(QStringLiteral("Id")).AsInteger());
-                issueQuery.Next();
-            }
-            issueQuery.Close();
-            lastWithArticles = n;
-        } else {
-            sink.removeLastIssue();
+    int passed = 0; // the issue numbers up to this one have been seen
+    const auto mergeEmptyUpTo = [&](int issue) {
+        for (++passed; passed < issue; ++passed)
             if (lastWithArticles != 0)
-                sink.appendToLastIssueText(mergedIssueSuffix(n));
-            issueQuery.Close();
+                sink.appendToLastIssueText(mergedIssueSuffix(passed));
+    };
+    while (!issueQuery.Eof()) {
+        const int issue = issueQuery.FieldByName(QStringLiteral("No1")).AsInteger();
+        if (issue != lastWithArticles) {
+            mergeEmptyUpTo(issue);
+            sink.addIssue(issueNodeText(issue), issue);
+            lastWithArticles = issue;
         }
+        sink.addArticle(
+            articleNodeText(issueQuery.FieldByName(QStringLiteral("Titr_Asli")).AsWideString(),
+                            issueQuery.FieldByName(QStringLiteral("Authr")).AsWideString()),
+            issueQuery.FieldByName(QStringLiteral("Id")).AsInteger());
+        issueQuery.Next();
     }
-    return max >= 1 ? max : 0;
+    issueQuery.Close();
+    mergeEmptyUpTo(max + 1);
+    return max;
 }
 
 } // namespace archive

@@ -17,10 +17,10 @@ public:
     virtual void addIssue(const QString& text, int key) = 0;
     virtual void addArticle(const QString& text, int id) = 0;      // under the last issue added
     virtual void appendToLastIssueText(const QString& suffix) = 0; // merges an empty issue
-    virtual void removeLastIssue() = 0;
 };
 
-// Fills the catalogue: one query for the greatest issue number, then one per issue number.
+// Fills the catalogue: one query for the greatest issue number, then one for every article
+// of the issues 1 to it.
 // An issue without articles is merged into the text of the issue node before it; empty issues
 // before the first issue that has articles have no node to merge into and are left out.
 // Returns the key of the newest issue node, or 0 when the archive holds no issue.

@@ -669,7 +669,7 @@ private Q_SLOTS:
             QVERIFY(script.open(QIODevice::WriteOnly));
             // A table, then one row every 50 ms for ever: never stalled, never done.
             script.write(
-                "#!/bin/sh\nprintf 'KVJR\\002T\\001\\000t\\001\\000\\001\\002\\000Id'\n"
+                "#!/bin/sh\nprintf 'KVJR\\003T\\001\\000t\\001\\000\\001\\002\\000Id'\n"
                 "while :; do printf 'R\\001\\001\\0\\0\\0\\0\\0\\0\\0'; sleep 0.05; done\n");
         }
         QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
