@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -246,6 +247,20 @@ int main(int argc, char** argv)
                     median(loads), median(peers), median(loads) / median(peers), loadRuns);
         std::printf("load cpu:     %8.3f s   mdb-export %.3f s   ratio %.2f (loader + helper)\n",
                     median(loadCpu), median(peerCpu), median(loadCpu) / median(peerCpu));
+
+        // What the start waits for: every row, the long texts held back.
+        std::vector<std::unique_ptr<archive::Connection>> heldOnes;
+        const Timing rowsTime = medianBoth(kRuns, [&] {
+            auto held = std::make_unique<archive::Connection>();
+            held->setLoadLaterInBackground(true);
+            held->setHoldLater(true);
+            connect(*held, file);
+            heldOnes.push_back(std::move(held)); // ended after the timing
+        });
+        heldOnes.clear();
+        std::printf("rows phase:   %8.1f ms  cpu %.1f ms (the long texts held, as at start; "
+                    "loading thread only, median of %d)\n",
+                    rowsTime.wall * 1e3, rowsTime.cpu * 1e3, kRuns);
 
         archive::Connection c;
         connect(c, file);
