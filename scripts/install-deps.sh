@@ -18,6 +18,7 @@ pkgs=(
   poppler-utils
   python3
   qt6-pdf-dev
+  qt6-declarative-dev
   dbus dbus-daemon at-spi2-core python3-pyatspi
   lintian desktop-file-utils appstream xdotool
   libcups2-dev
@@ -31,7 +32,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-# Node.js runs the independent .mdb reader of the archive tests.
+# Node.js runs the independent .mdb reader of the archive tests and the page scripts' lint.
 if ! command -v npm >/dev/null 2>&1; then
   $SUDO apt-get install -y -q --no-install-recommends nodejs npm
 fi

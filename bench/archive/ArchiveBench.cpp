@@ -265,9 +265,9 @@ int main(int argc, char** argv)
         archive::Connection c;
         connect(c, file);
         const Timing catalogueTime = medianBoth(kRuns, [&] { catalogue(c); });
-        std::printf(
-            "catalogue:    %8.1f ms  cpu %.1f ms (%d issues, as the window builds it, median of %d)\n",
-            catalogueTime.wall * 1e3, catalogueTime.cpu * 1e3, bench::kIssues, kRuns);
+        std::printf("catalogue:    %8.1f ms  cpu %.1f ms (%d issues, as the window builds it, "
+                    "median of %d)\n",
+                    catalogueTime.wall * 1e3, catalogueTime.cpu * 1e3, bench::kIssues, kRuns);
 
         archive::DataSet all(c);
         all.setFieldDefs(archive::kavreshFieldDefs());

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 
 namespace viewer {
@@ -21,5 +22,10 @@ namespace search {
 // mark is scrolled into view. Marks inside an element written with setInnerHtml go when the
 // same markup is written there again.
 int HighligthSearchClause(viewer::PageBrowser& browser, const QString& pSearchClause);
+
+// What HighligthSearchClause runs on the element: the marking script, a function expression of
+// (e, a, K) with e the element and K the page support object, and its arguments `a` for a term.
+const QString& findMarksFunction();
+QJsonObject findMarksArguments(const QString& term);
 
 } // namespace search

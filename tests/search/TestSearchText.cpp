@@ -4,8 +4,11 @@
 #include "HighlightCases.h"
 #include "MarkupReference.h"
 #include "search/FindText.h"
+#include "search/HighlightSearchClause.h"
 #include "search/SearchStatement.h"
 
+#include <QJSEngine>
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace search;
@@ -20,6 +23,9 @@ private Q_SLOTS:
     void countOccurrences();
     void highlightMarkup_data();
     void highlightMarkup();
+    void markingScript_data();
+    void markingScript();
+    void markingScriptPartByPart();
     void resultMessage();
     void searchStatement_data();
     void searchStatement();
@@ -84,6 +90,89 @@ void TestSearchText::highlightMarkup()
     int made = -1;
     QCOMPARE(reference::highlightMarkup(markup, term, &made), expected);
     QCOMPARE(made, marks);
+}
+
+// The page's marking script, run outside the page on the same table: K stands in for the page
+// support object, giving the markup as runs and taking the marked ones.
+struct ScriptRun
+{
+    int marks = -1;
+    QStringList runs; // each run's markup once marked
+    QList<int> later; // the runs marked once the page has drawn
+    QString error;
+};
+
+ScriptRun runMarkingScript(const QStringList& runs, const QString& term)
+{
+    QJSEngine engine;
+    engine.globalObject().setProperty(QStringLiteral("window"), engine.newObject());
+    engine.globalObject().setProperty(QStringLiteral("runs"), engine.toScriptValue(runs));
+    const QJSValue find =
+        engine.evaluate(QStringLiteral("(") + findMarksFunction() + QStringLiteral(")"));
+    const QJSValue page = engine.evaluate(QStringLiteral(R"((function () {
+      var made = runs.map(function (m, i) { return {markup: m, index: i}; }), later = [];
+      return {made: made, delayed: later,
+              runs: function () { return made.map(function (r) { return {markup: r.markup, index: r.index}; }); },
+              leaveSelection: function () {},
+              change: function (fn) { fn(); },
+              replace: function (run, markup) { made[run.index].markup = markup; },
+              later: function (run, markup) { made[run.index].markup = markup; later.push(run.index); }};
+    })())"));
+    const QJSValue args = engine.toScriptValue(QJsonDocument(findMarksArguments(term)).toVariant());
+    const QJSValue answer = find.call({engine.newObject(), args, page});
+    ScriptRun result;
+    if (answer.isError() || find.isError()) {
+        result.error = (answer.isError() ? answer : find).toString();
+        return result;
+    }
+    result.marks = answer.toInt();
+    const QJSValue made = page.property(QStringLiteral("made"));
+    for (int i = 0; i < runs.size(); ++i)
+        result.runs << made.property(quint32(i)).property(QStringLiteral("markup")).toString();
+    const QJSValue later = page.property(QStringLiteral("delayed"));
+    for (int i = 0; i < later.property(QStringLiteral("length")).toInt(); ++i)
+        result.later << later.property(quint32(i)).toInt();
+    return result;
+}
+
+void TestSearchText::markingScript_data()
+{
+    highlight_cases::addRows();
+}
+
+void TestSearchText::markingScript()
+{
+    QFETCH(QString, markup);
+    QFETCH(QString, term);
+    QFETCH(QString, expected);
+    QFETCH(int, marks);
+    const ScriptRun run = runMarkingScript({markup}, term);
+    QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+    QCOMPARE(run.runs.value(0), expected);
+    QCOMPARE(run.marks, marks);
+}
+
+// A long article is marked part by part: the parts around the first mark at once, the others
+// once the page has drawn; a plaintext element ends the page text for the parts after it too.
+void TestSearchText::markingScriptPartByPart()
+{
+    const QString dil = QStringLiteral("دل");
+    QStringList parts;
+    for (int i = 0; i < 10; ++i)
+        parts << (i == 1 || i == 4 || i == 5 || i == 9 ? QStringLiteral("دل و دلبر<br>")
+                                                       : QStringLiteral("بی<br>"));
+    const ScriptRun run = runMarkingScript(parts, dil);
+    QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+    QCOMPARE(run.marks, 8);
+    QCOMPARE(run.later, (QList<int>{5, 9})); // the first mark is in part 1: up to 4 at once
+    QCOMPARE(run.runs.value(1), reference::highlightMarkup(parts[1], dil));
+    QCOMPARE(run.runs.value(5), reference::highlightMarkup(parts[5], dil));
+    QCOMPARE(run.runs.value(2), parts[2]);
+
+    parts[2] = QStringLiteral("<plaintext>");
+    const ScriptRun cut = runMarkingScript(parts, dil);
+    QCOMPARE(cut.marks, 2);
+    QCOMPARE(cut.runs.mid(3), parts.mid(3));
 }
 
 void TestSearchText::resultMessage()
@@ -191,5 +280,5 @@ void TestSearchText::issueListRows()
              (QStringList{u"---"_qs, u"---"_qs, u"مجله شماره 3 و 4"_qs, u"---"_qs}));
 }
 
-QTEST_APPLESS_MAIN(TestSearchText)
+QTEST_GUILESS_MAIN(TestSearchText)
 #include "TestSearchText.moc"
