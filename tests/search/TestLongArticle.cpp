@@ -15,6 +15,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void findAndClear_data() { articles(); }
     void findAndClear();
     void otherChangesAreNotUndoneButRewritten();
+    void pressOrKeyMakesTheWaitingMarks_data();
+    void pressOrKeyMakesTheWaitingMarks();
 
 private:
     static void articles()
@@ -317,6 +320,46 @@ void TestLongArticle::otherChangesAreNotUndoneButRewritten()
     QVERIFY(browser_->setInnerHtml(kMatn, markup_));
     QCOMPARE(*browser_->innerHtml(kMatn), markup_);
     QVERIFY(parts() > 3);
+}
+
+// A reader's press or key in the page makes the marks still waiting at once, so that the
+// selection it starts is not undone by a mark made after it. The page is kept from making them
+// on its own meanwhile: its idle callbacks are held.
+void TestLongArticle::pressOrKeyMakesTheWaitingMarks_data()
+{
+    QTest::addColumn<bool>("press");
+    QTest::newRow("mouse press") << true;
+    QTest::newRow("key") << false;
+}
+
+void TestLongArticle::pressOrKeyMakesTheWaitingMarks()
+{
+    QFETCH(bool, press);
+    QVERIFY(browser_->setInnerHtml(kMatn, markup_));
+    const QString marked = reference::highlightMarkup(*browser_->innerHtml(kMainBody), u"دل"_qs);
+    evaluate(u"window.heldIdle = window.requestIdleCallback;"
+             u"window.requestIdleCallback = function () { return 0; }"_qs);
+    const auto release =
+        qScopeGuard([this] { evaluate(u"window.requestIdleCallback = window.heldIdle"_qs); });
+    QCOMPARE(HighligthSearchClause(*browser_, u"دل"_qs), 801);
+    QTest::qWait(300);
+    QVERIFY(evaluate(u"window.kavreshPage.waiting()"_qs).toInt() > 0);
+
+    QWidget* input = browser_->view()->focusProxy();
+    QVERIFY(input);
+    const QPoint inside(input->width() / 2, input->height() / 2);
+    if (press) {
+        QTest::mousePress(input, Qt::LeftButton, {}, inside);
+        QTest::mouseRelease(input, Qt::LeftButton, {}, inside);
+    } else {
+        input->setFocus();
+        QTest::keyClick(input, Qt::Key_Down);
+    }
+    QVERIFY(QTest::qWaitFor(
+        [&] { return evaluate(u"window.kavreshPage.waiting()"_qs) == QVariant(0); }, 5000));
+    // Every mark made, none lost or doubled: the markup is the marked article, whatever the
+    // press selected.
+    QCOMPARE(*browser_->innerHtml(kMainBody), marked);
 }
 
 QTEST_MAIN(TestLongArticle)
