@@ -3,6 +3,7 @@
 #include "app/Accessibility.h"
 
 #include "app/PictureLink.h"
+#include "guard/HeldCommands.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
@@ -71,7 +72,7 @@ public:
             return;
         }
         if (button()->isEnabled())
-            QMetaObject::invokeMethod(button(), &QAbstractButton::click, Qt::QueuedConnection);
+            guard::postCommand(button(), [button = button()] { button->click(); });
     }
 
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
@@ -101,7 +102,8 @@ public:
     void doAction(const QString& action) override
     {
         if (action == pressAction())
-            QMetaObject::invokeMethod(widget(), "activate", Qt::QueuedConnection);
+            guard::postCommand(widget(),
+                               [link = widget()] { QMetaObject::invokeMethod(link, "activate"); });
         else
             QAccessibleWidget::doAction(action);
     }
@@ -116,19 +118,15 @@ void followBusSelection(QAbstractItemView* view, std::function<void(const QModel
 {
     // Checked once the event that changed the selection is over: keyboard and mouse have moved
     // the current item along with it by then.
-    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
-                     [view, take = std::move(take)] {
-                         QMetaObject::invokeMethod(
-                             view,
-                             [view, take] {
-                                 const QModelIndexList selected =
-                                     view->selectionModel()->selectedRows();
-                                 if (selected.size() == 1 &&
-                                     selected.first().row() != view->currentIndex().row())
-                                     take(selected.first());
-                             },
-                             Qt::QueuedConnection);
-                     });
+    QObject::connect(
+        view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
+        [view, take = std::move(take)] {
+            guard::postCommand(view, [view, take] {
+                const QModelIndexList selected = view->selectionModel()->selectedRows();
+                if (selected.size() == 1 && selected.first().row() != view->currentIndex().row())
+                    take(selected.first());
+            });
+        });
 }
 
 // Chooses an item of a combo box as a click in its list does: the box shows it, tells its
@@ -210,20 +208,15 @@ public:
         if (!box->isEnabled())
             return;
         if (action == showMenuAction() || action == pressAction()) {
-            QMetaObject::invokeMethod(
-                box,
-                [box] {
-                    if (box->view()->isVisible())
-                        box->hidePopup();
-                    else
-                        box->showPopup();
-                },
-                Qt::QueuedConnection);
+            guard::postCommand(box, [box] {
+                if (box->view()->isVisible())
+                    box->hidePopup();
+                else
+                    box->showPopup();
+            });
         } else if (action == increaseAction() || action == decreaseAction()) {
             const int step = action == increaseAction() ? 1 : -1;
-            QMetaObject::invokeMethod(
-                box, [box, step] { choose(box, box->currentIndex() + step); },
-                Qt::QueuedConnection);
+            guard::postCommand(box, [box, step] { choose(box, box->currentIndex() + step); });
         } else {
             QAccessibleWidget::doAction(action);
         }

@@ -2,6 +2,8 @@
 
 #include "app/LogoForm.h"
 
+#include "guard/HeldCommands.h"
+
 #include <QApplication>
 #include <QBitmap>
 #include <QEventLoop>
@@ -43,6 +45,7 @@ TLogoForm::TLogoForm(QWidget* parent)
 
 void TLogoForm::showAndPaint()
 {
+    const guard::Wait wait;
     show();
     raise();
     // A window manager maps the window in its own time, and painting before that is lost: wait
@@ -66,6 +69,7 @@ void TLogoForm::keepPaintedUntil(const QDeadlineTimer& deadline)
 {
     if (deadline.hasExpired())
         return;
+    const guard::Wait wait;
     QEventLoop loop;
     // A precise timer: a coarse one (the default for long ones) may end the pause early.
     QTimer::singleShot(deadline.remainingTime(), Qt::PreciseTimer, &loop, &QEventLoop::quit);

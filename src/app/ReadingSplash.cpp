@@ -3,6 +3,7 @@
 #include "app/ReadingSplash.h"
 
 #include "app/LogoForm.h"
+#include "guard/HeldCommands.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -58,6 +59,7 @@ bool ReadingSplash::progress(std::uint64_t bytesRead)
     }
     // The main window is not shown yet: the only input there is to take is the click on the
     // splash that ends the reading.
+    const guard::Wait wait;
     QApplication::processEvents(QEventLoop::AllEvents, 20);
     return form_->isVisible();
 }
@@ -74,6 +76,7 @@ void ReadingSplash::waiting()
         shown_ = true;
         form_->showAndPaint();
     }
+    const guard::Wait wait;
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
 }
 

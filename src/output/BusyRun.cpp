@@ -2,6 +2,8 @@
 
 #include "output/BusyRun.h"
 
+#include "guard/HeldCommands.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
@@ -191,6 +193,7 @@ BusyOutcome runBusy(const std::function<void(const std::atomic<bool>& stopped)>&
         });
         offerTimer.start(options.offerAfter);
         job->loop = &loop;
+        const guard::Wait wait;
         if (!isDone())
             loop.exec();
         job->loop = nullptr;

@@ -2,6 +2,7 @@
 
 #include "viewer/PageBrowser.h"
 
+#include "guard/HeldCommands.h"
 #include "viewer/Page.h"
 #include "viewer/PageError.h"
 #include "viewer/PageSupport.h"
@@ -62,6 +63,7 @@ Outcome waitFor(Answer& answer, QWebEnginePage* page, int ms, const int& losses,
             });
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         answer.loop = &loop;
+        const guard::Wait wait;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         answer.loop = nullptr;
         QObject::disconnect(gone);

@@ -18,6 +18,7 @@
 #include "viewer/ArticleMarkup.h"
 #include "viewer/PageBrowser.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -742,6 +743,51 @@ private Q_SLOTS:
         QVERIFY(!browser->innerText(QStringLiteral("MainBody"))
                      .value_or(QString())
                      .contains(QString(100, QChar(u'ب'))));
+    }
+
+    // A press that assistive technology posts while a selection waits for a long text still
+    // loading runs once the selection is over, not inside it: the command sees the tree and the
+    // page agree.
+    void busPressDuringAWaitRunsAfterIt()
+    {
+        std::vector<tools::ArticleRow> rows = standardRows();
+        rows.push_back(article(300, 5, QStringLiteral("بلند"), QStringLiteral("ب"),
+                               QString(3000, QChar(u'ب'))));
+        ProgramFolder folder(rows);
+        QTemporaryDir scripts;
+        const QString slow = testsupport::slowReader(
+            scripts.path(), folder.path() + QStringLiteral("DB/Kavresh.mdb"), "sleep 5");
+        QVERIFY(!slow.isEmpty());
+        const QString helper = folder.path() + QStringLiteral("kavresh-jet-reader");
+        QFile::remove(helper);
+        QVERIFY(QFile::copy(slow, helper));
+        QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        TMainForm form(folder.path());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* t = form.findChild<QTreeWidget*>(QStringLiteral("JvTreeView1"));
+        auto* title = form.findChild<QLineEdit*>(QStringLiteral("Edit_Title"));
+        auto* about = form.findChild<QToolButton*>(QStringLiteral("AdvGlowButton5"));
+        QVERIFY(t && title && about);
+        QStringList seen; // what the command saw: the tree's article and the page's title
+        QObject::connect(about, &QToolButton::clicked,
+                         [&] { seen << QString::number(key(t->currentItem())) << title->text(); });
+        bool pressed = false;
+        QTimer::singleShot(500, &form, [&] {
+            QAccessibleInterface* button = QAccessible::queryAccessibleInterface(about);
+            QVERIFY(button && button->actionInterface());
+            button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            pressed = true;
+        });
+        // The texts come 5 s after the rows, about 2.5 s after the window is up.
+        QElapsedTimer selection;
+        selection.start();
+        t->setCurrentItem(articleNode(t, 300));
+        QVERIFY2(pressed, "the press came after the wait: the test shows nothing");
+        QVERIFY2(selection.elapsed() > 1000, qPrintable(QString::number(selection.elapsed())));
+        QTRY_COMPARE(seen, (QStringList{QStringLiteral("300"), QStringLiteral("بلند")}));
+        QVERIFY(messages_.isEmpty());
     }
 
     void missingArchive()
