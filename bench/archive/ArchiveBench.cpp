@@ -257,15 +257,20 @@ int main(int argc, char** argv)
             connect(*held, file);
             heldOnes.push_back(std::move(held)); // ended after the timing
         });
-        heldOnes.clear();
         std::printf("rows phase:   %8.1f ms  cpu %.1f ms (the long texts held, as at start; "
                     "loading thread only, median of %d)\n",
                     rowsTime.wall * 1e3, rowsTime.cpu * 1e3, kRuns);
+        // The catalogue as the start builds it: before the long texts are stored.
+        const Timing startCatalogue = medianBoth(kRuns, [&] { catalogue(*heldOnes.front()); });
+        heldOnes.clear();
+        std::printf("catalogue:    %8.1f ms  cpu %.1f ms (at start, the long texts held; "
+                    "median of %d)\n",
+                    startCatalogue.wall * 1e3, startCatalogue.cpu * 1e3, kRuns);
 
         archive::Connection c;
         connect(c, file);
         const Timing catalogueTime = medianBoth(kRuns, [&] { catalogue(c); });
-        std::printf("catalogue:    %8.1f ms  cpu %.1f ms (%d issues, as the window builds it, "
+        std::printf("catalogue:    %8.1f ms  cpu %.1f ms (%d issues, once the texts are stored, "
                     "median of %d)\n",
                     catalogueTime.wall * 1e3, catalogueTime.cpu * 1e3, bench::kIssues, kRuns);
 
