@@ -118,15 +118,29 @@ def find_role(root, roles, depth=0):
     return None
 
 
-def press(accessible):
-    """Runs the press action and answers how long the bus call took."""
+def action_names(accessible):
     action = accessible.queryAction()
-    names = [action.getName(i).lower() for i in range(action.nActions)]
-    if "press" not in names:
-        raise Failure("%r has no press action (%s)" % (accessible.name, names))
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def press(accessible):
+    """Runs the first action, as a screen reader's "activate" does, after checking that it is
+    the press; answers how long the bus call took."""
+    names = action_names(accessible)
+    if not names or names[0].lower() != "press":
+        raise Failure("the first action of %r is not press (%s)" % (accessible.name, names))
     started = time.monotonic()
-    action.doAction(names.index("press"))
+    accessible.queryAction().doAction(0)
     return time.monotonic() - started
+
+
+def told_entry(combo):
+    """What a screen reader tells as a combo box's entry: the items selected in its list."""
+    items = next((child for child in combo if child.getRoleName() == "list"), None)
+    if items is None:
+        raise Failure("the combo box %r has no list" % combo.name)
+    return [item.name for item in items
+            if item is not None and item.getState().contains(pyatspi.STATE_SELECTED)]
 
 
 BUTTON = {"push button", "toggle button"}
@@ -141,8 +155,17 @@ def drive(pid, term):
                  "نمايش صفحه", "پررنگ"):
         if find(app, name, BUTTON) is None:
             raise Failure("no button named " + name)
-    if find(app, "قالب منو", {"combo box"}) is None:
-        raise Failure("no combo box named قالب منو")
+    # From the first show, each combo box tells its entry, and its first action opens its list.
+    for name, entry in (("قالب منو", "Office 2010 Blue"), ("اندازه قلم", "18")):
+        combo = find(app, name, {"combo box"})
+        if combo is None:
+            raise Failure("no combo box named " + name)
+        print("%s tells %s; actions %s" % (name, told_entry(combo), action_names(combo)))
+        if told_entry(combo) != [entry]:
+            raise Failure("the combo box %s tells %s, not %s" % (name, told_entry(combo), entry))
+    skins = find(app, "قالب منو", {"combo box"})
+    if action_names(skins)[:1] != ["ShowMenu"]:
+        raise Failure("the first action of the skin list is %s" % action_names(skins)[:1])
 
     took = press(advanced)
     print("press of %s returned in %.3f s" % (ADVANCED_SEARCH, took))
@@ -165,6 +188,11 @@ def drive(pid, term):
                   lambda: find(app, "OK", BUTTON) or find(app, "&OK", BUTTON))
     press(ok)
     wait_for("the message to close", lambda: find_text(app, COUNT_PREFIX) is None or None)
+    # With the article shown, the font group's toggle buttons toggle first.
+    bold = find(app, "پررنگ", BUTTON)
+    print("actions of پررنگ:", action_names(bold))
+    if action_names(bold)[:2] != ["Toggle", "Press"] or "SetFocus" not in action_names(bold):
+        raise Failure("the actions of پررنگ are %s" % action_names(bold))
     # The article itself is readable: its heading is on the bus.
     heading = wait_for("the article's heading",
                        lambda: find_role(find_role(app, {"document web", "document frame"}),
