@@ -7,6 +7,7 @@
 #include "viewer/PageSupport.h"
 #include "viewer/PageView.h"
 
+#include <QAccessible>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
@@ -254,16 +255,20 @@ bool PageBrowser::setInnerHtml(const QString& id, const QString& markup)
     // only undoes the wraps: the page neither parses nor lays out the text again.
     const auto last = written_.constFind(id);
     if (last != written_.cend() && last->markup == markup) {
-        const auto restored = onElement(id, QStringLiteral("return K.restore(e,a.id,a.serial);"),
-                                        {{"id", id}, {"serial", last->serial}});
+        const auto restored = onElement(
+            id, QStringLiteral("K.layOutWhole(a.whole);return K.restore(e,a.id,a.serial);"),
+            {{"id", id}, {"serial", last->serial}, {"whole", QAccessible::isActive()}});
         if (!restored)
             return false;
         if (restored->toBool())
             return true;
     }
     const qint64 serial = ++writes_;
-    if (!onElement(id, QStringLiteral("K.write(e,a.id,a.markup,a.serial);"),
-                   {{"id", id}, {"markup", markup}, {"serial", serial}}))
+    if (!onElement(id, QStringLiteral("K.layOutWhole(a.whole);K.write(e,a.id,a.markup,a.serial);"),
+                   {{"id", id},
+                    {"markup", markup},
+                    {"serial", serial},
+                    {"whole", QAccessible::isActive()}}))
         return false;
     written_.insert(id, {markup, serial});
     return true;
