@@ -54,15 +54,16 @@ public:
         return QAccessibleWidget::text(t);
     }
 
+    // A client's default action is the first: the button's own, never SetFocus.
     QStringList actionNames() const override
     {
-        QStringList names = QAccessibleWidget::actionNames();
+        QStringList names;
         if (button()->isEnabled()) {
-            names << pressAction();
             if (button()->isCheckable())
                 names << toggleAction();
+            names << pressAction();
         }
-        return names;
+        return names << QAccessibleWidget::actionNames();
     }
 
     void doAction(const QString& action) override
@@ -96,7 +97,7 @@ public:
 
     QStringList actionNames() const override
     {
-        return QAccessibleWidget::actionNames() << pressAction();
+        return QStringList{pressAction()} << QAccessibleWidget::actionNames();
     }
 
     void doAction(const QString& action) override
@@ -141,6 +142,36 @@ void choose(QComboBox* combo, int row)
     Q_EMIT combo->textActivated(combo->itemText(row));
 }
 
+// A client tells a combo box's entry by the item selected in its list, but the toolkit selects
+// it there only when the list opens: until then the box seemed to hold nothing, and after it
+// the item of the last opening. Selects the entry's item; in an editable box the entry is its
+// text, and the item the one with that text, if any.
+void selectEntryInList(QComboBox* combo)
+{
+    QItemSelectionModel* selection = combo->view()->selectionModel();
+    const int row = combo->isEditable() ? combo->findText(combo->currentText(), Qt::MatchExactly)
+                                        : combo->currentIndex();
+    const QModelIndex item =
+        combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
+    if (item.isValid() && item == selection->currentIndex() && selection->isSelected(item))
+        return;
+    if (item.isValid())
+        selection->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
+    else if (selection->hasSelection() || selection->currentIndex().isValid())
+        selection->clear();
+}
+
+// The list follows the entry from the start. The edit's own signal is followed as well as the
+// box's, since the box's are blocked while the window sets its start values.
+void followEntryInList(QComboBox* combo)
+{
+    selectEntryInList(combo);
+    const auto follow = [combo] { selectEntryInList(combo); };
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo->view(), follow);
+    if (QLineEdit* edit = combo->lineEdit())
+        QObject::connect(edit, &QLineEdit::textChanged, combo->view(), follow);
+}
+
 // The toolkit's combo box is named by its value on this platform and its list's items can only
 // be selected, not chosen, over the bus. This one is named by its caption, opens and closes its
 // list, moves to the next or previous item and chooses the item that the bus selects in the
@@ -150,6 +181,7 @@ class ComboInterface final : public QAccessibleWidget
 public:
     explicit ComboInterface(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox)
     {
+        followEntryInList(combo);
         followBusSelection(combo->view(),
                            [combo](const QModelIndex& index) { choose(combo, index.row()); });
     }
@@ -164,6 +196,8 @@ public:
 
     QAccessible::State state() const override
     {
+        // A value set while the box's signals were blocked shows by the time a client looks.
+        selectEntryInList(combo());
         QAccessible::State s = QAccessibleWidget::state();
         s.expandable = true;
         s.expanded = combo()->view()->isVisible();
@@ -196,10 +230,10 @@ public:
 
     QStringList actionNames() const override
     {
-        QStringList names = QAccessibleWidget::actionNames();
+        QStringList names;
         if (combo()->isEnabled())
             names << showMenuAction() << pressAction() << increaseAction() << decreaseAction();
-        return names;
+        return names << QAccessibleWidget::actionNames();
     }
 
     void doAction(const QString& action) override

@@ -3,11 +3,13 @@
 #include "viewer/PageBrowser.h"
 
 #include "guard/HeldCommands.h"
+#include "viewer/HeapTrim.h"
 #include "viewer/Page.h"
 #include "viewer/PageError.h"
 #include "viewer/PageSupport.h"
 #include "viewer/PageView.h"
 
+#include <QAccessible>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
@@ -93,12 +95,14 @@ const QString rendererGoneMessage =
 
 } // namespace
 
-PageBrowser::PageBrowser(QWidget* parent) : QWidget(parent), view_(new PageView(this))
+PageBrowser::PageBrowser(QWidget* parent)
+    : QWidget(parent), view_(new PageView(this)), heapTrim_(new HeapTrim(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     setFocusProxy(view_);
+    QAccessible::installActivationObserver(this);
 
     QWebEnginePage* page = view_->page();
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
@@ -137,7 +141,19 @@ PageBrowser::PageBrowser(QWidget* parent) : QWidget(parent), view_(new PageView(
             });
 }
 
-PageBrowser::~PageBrowser() = default;
+PageBrowser::~PageBrowser()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
+void PageBrowser::accessibilityActiveChanged(bool active)
+{
+    // Not waited for: nothing the caller does depends on it.
+    view_->page()->runJavaScript(
+        QStringLiteral("window.kavreshPage&&window.kavreshPage.layOutWhole(%1);")
+            .arg(active ? QLatin1String("true") : QLatin1String("false")),
+        QWebEngineScript::ApplicationWorld);
+}
 
 void PageBrowser::Navigate(const QString& filePath)
 {
@@ -256,18 +272,25 @@ bool PageBrowser::setInnerHtml(const QString& id, const QString& markup)
     // only undoes the wraps: the page neither parses nor lays out the text again.
     const auto last = written_.constFind(id);
     if (last != written_.cend() && last->markup == markup) {
-        const auto restored = onElement(id, QStringLiteral("return K.restore(e,a.id,a.serial);"),
-                                        {{"id", id}, {"serial", last->serial}});
+        const auto restored = onElement(
+            id, QStringLiteral("K.layOutWhole(a.whole);return K.restore(e,a.id,a.serial);"),
+            {{"id", id}, {"serial", last->serial}, {"whole", QAccessible::isActive()}});
         if (!restored)
             return false;
-        if (restored->toBool())
+        if (restored->toBool()) {
+            heapTrim_->afterChange();
             return true;
+        }
     }
     const qint64 serial = ++writes_;
-    if (!onElement(id, QStringLiteral("K.write(e,a.id,a.markup,a.serial);"),
-                   {{"id", id}, {"markup", markup}, {"serial", serial}}))
+    if (!onElement(id, QStringLiteral("K.layOutWhole(a.whole);K.write(e,a.id,a.markup,a.serial);"),
+                   {{"id", id},
+                    {"markup", markup},
+                    {"serial", serial},
+                    {"whole", QAccessible::isActive()}}))
         return false;
     written_.insert(id, {markup, serial});
+    heapTrim_->afterChange();
     return true;
 }
 

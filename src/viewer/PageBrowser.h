@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <QAccessible>
 #include <QHash>
 #include <QJsonObject>
 #include <QString>
@@ -16,6 +17,7 @@ class QPrinter;
 
 namespace viewer {
 
+class HeapTrim;
 class PageView;
 
 // The page browser: a front widget over a web view offering exactly the operations the
@@ -24,7 +26,7 @@ class PageView;
 // before the template has finished loading it first waits for the load within that limit.
 // A failure raises viewer::PageError. The page's own scripts are off and nothing is loaded
 // from the network; a clicked link opens in the desktop's browser.
-class PageBrowser final : public QWidget
+class PageBrowser final : public QWidget, private QAccessible::ActivationObserver
 {
     Q_OBJECT
 public:
@@ -117,6 +119,9 @@ public:
     int timeout() const { return timeoutMs_; }
 
 private:
+    // A client attached or gone: the page's long article is laid out whole, or in parts
+    // again, at once rather than from the next article on.
+    void accessibilityActiveChanged(bool active) override;
     // Runs a script in the application world and waits for its answer.
     QVariant run(const QString& script);
     // Runs `body` with `e` the element of that id and `a` the arguments; `body` returns the
@@ -139,6 +144,7 @@ private:
     QHash<QString, Written> written_;
     qint64 writes_ = 0;
     PageView* view_ = nullptr;
+    HeapTrim* heapTrim_ = nullptr;
     QString filePath_;
     QString loadError_;
     int timeoutMs_ = 10000;

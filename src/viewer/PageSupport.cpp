@@ -10,8 +10,9 @@ namespace {
 // breaks all of it after every change. Runs of text and phrasing elements at the top of a
 // written element are therefore grouped into parts of about LIMIT characters, each laid out
 // only near the view (content-visibility). A part ends just after a <br> that closes a line
-// with text; that <br> is hidden, since the end of the part breaks the line already, so the
-// page shows what the unparted markup would; text and print take the parts out. Blocks,
+// with text: a block's last <br> adds no line, so the page shows what the unparted markup
+// would. The <br> stays shown: a hidden one is missing from what the page tells assistive
+// technology once its part is laid out. Text and print take the parts out. Blocks,
 // pictures, styled elements and whatever else might lay out differently in a part stay
 // where they are, between parts.
 const QString script = QStringLiteral(R"JS(
@@ -28,12 +29,15 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
   var CONTENT = /[^ \t\n\f\r]/;
   // Parts out of view are skipped by layout, and so by the engine's innerText as well. The
   // text is read, and the page printed, with the parts taken out of the layout (display:
-  // contents, every <br> shown): exactly as the markup without them.
-  var FLAT = PART + '{display:contents}' + PART + '.b>br:last-child{display:inline}';
-  var RULES = PART + '{display:block;content-visibility:auto}' +
-              PART + '.b>br:last-child{display:none}' + '@media print{' + FLAT + '}';
+  // contents): exactly as the markup without them.
+  var FLAT = PART + '{display:contents}';
+  var RULES = PART + '{display:block;content-visibility:auto}@media print{' + FLAT + '}';
+  // For assistive technology every part is laid out: the engine tells it the text of a part
+  // not laid out as the markup's raw text (line feeds of the source and all), not as shown.
+  var WHOLE = PART + '{display:block}@media print{' + FLAT + '}';
+  var rules = RULES;
   var sheet = new CSSStyleSheet();
-  sheet.replaceSync(RULES);
+  sheet.replaceSync(rules);
   document.adoptedStyleSheets = document.adoptedStyleSheets.concat([sheet]);
   function text(e) {
     if (!e.querySelector(PART)) return e.innerText;
@@ -41,8 +45,12 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
     try {
       return e.innerText;
     } finally {
-      sheet.replaceSync(RULES);
+      sheet.replaceSync(rules);
     }
+  }
+  function layOutWhole(on) {
+    var wanted = on ? WHOLE : RULES;
+    if (wanted !== rules) sheet.replaceSync(rules = wanted);
   }
 
   // One range for every change: each live range is updated at every change of the document.
@@ -65,11 +73,10 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
   function grouping() {
     var groups = [], first = null, last = null, chars = 0, breaks = 0, text = false,
         lineText = false;
-    function flush(endsWithBreak) {
+    function flush() {
       if (first !== null && (text || breaks)) {
         var lines = breaks + Math.ceil(chars / 70);
-        groups.push({first: first, last: last, b: endsWithBreak,
-                     size: 'auto ' + (lines * 1.9).toFixed(1) + 'em'});
+        groups.push({first: first, last: last, size: 'auto ' + (lines * 1.9).toFixed(1) + 'em'});
       }
       first = last = null; chars = 0; breaks = 0; text = false; lineText = false;
     }
@@ -85,10 +92,10 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
       },
       lineBreak: function () {
         ++breaks;
-        if (lineText && chars >= LIMIT) flush(true);
+        if (lineText && chars >= LIMIT) flush();
         lineText = false;
       },
-      end: function () { flush(false); }
+      end: flush
     };
   }
 
@@ -109,7 +116,6 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
     if (parts.groups.length < 2) return;
     parts.groups.forEach(function (g) {
       var part = document.createElement(PART);
-      if (g.b) part.className = 'b';
       part.style.containIntrinsicSize = g.size;
       range.setStartBefore(g.first);
       range.setEndAfter(g.last);
@@ -175,8 +181,8 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
     if (total < 2 * LIMIT || parts.groups.length < 2) return markup;
     var out = [], copied = 0;
     parts.groups.forEach(function (g) {
-      out.push(markup.slice(copied, g.first), '<', PART, g.b ? ' class="b"' : '',
-               ' style="contain-intrinsic-size:', g.size, '">', markup.slice(g.first, g.last),
+      out.push(markup.slice(copied, g.first), '<', PART, ' style="contain-intrinsic-size:', g.size,
+               '">', markup.slice(g.first, g.last),
                '</', PART, '>');
       copied = g.last;
     });
@@ -366,7 +372,7 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
 
   return {write: write, restore: restore, change: change, runs: runs, replace: replace,
           later: later, finish: finish, waiting: function () { return queue.length; },
-          markup: markup, text: text,
+          markup: markup, text: text, layOutWhole: layOutWhole,
           leaveSelection: leaveSelection};
 })();
 )JS");

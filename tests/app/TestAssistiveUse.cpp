@@ -325,6 +325,90 @@ private Q_SLOTS:
             QTRY_COMPARE(shown, modal);
     }
 
+    // The entry a client reads from a combo box (the item selected in its list), from the
+    // first show on, after a choice and after typing, without the list ever opening.
+    void combosTellTheirEntry_data()
+    {
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<QString>("entry"); // empty: as the first show left it
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("skin at the first show")
+            << "ComboBox1" << QString() << QStringList{"Office 2010 Blue"};
+        QTest::newRow("size at the first show")
+            << "JvFSizeComboBox1" << QString() << QStringList{"18"};
+        QTest::newRow("skin chosen") << "ComboBox1"
+                                     << "Metro Dark" << QStringList{"Metro Dark"};
+        QTest::newRow("size typed, an item") << "JvFSizeComboBox1"
+                                             << "24" << QStringList{"24"};
+        QTest::newRow("size typed, no item") << "JvFSizeComboBox1"
+                                             << "13" << QStringList{};
+    }
+
+    void combosTellTheirEntry()
+    {
+        QFETCH(QString, combo);
+        QFETCH(QString, entry);
+        QFETCH(QStringList, told);
+        auto* box = child<QComboBox>(form_.get(), qPrintable(combo));
+        const int startIndex = box->currentIndex();
+        const QString startText = box->currentText();
+        QAccessibleInterface* iface = accessible(box);
+        if (!entry.isEmpty()) {
+            if (box->isEditable())
+                box->setEditText(entry);
+            else
+                box->setCurrentIndex(box->findText(entry));
+        }
+        QAccessibleTableInterface* list = iface->child(0)->tableInterface();
+        QStringList selected;
+        for (int row = 0; row < list->rowCount(); ++row) {
+            QAccessibleInterface* item = list->cellAt(row, 0);
+            if (item->state().selected)
+                selected << item->text(QAccessible::Name);
+        }
+        QVERIFY(!box->view()->isVisible());
+        QCOMPARE(selected, told);
+        if (box->isEditable())
+            box->setEditText(startText);
+        else
+            box->setCurrentIndex(startIndex);
+    }
+
+    // A client's default action is a control's first: what the control is for, focus last.
+    void firstActionIsTheControls_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("actions");
+        using A = QAccessibleActionInterface;
+        QTest::newRow("button") << "MainForm"
+                                << "AdvGlowButton4"
+                                << QStringList{A::pressAction(), A::setFocusAction()};
+        QTest::newRow("toggle button")
+            << "MainForm"
+            << "agb_Bold" << QStringList{A::toggleAction(), A::pressAction(), A::setFocusAction()};
+        QTest::newRow("combo box")
+            << "MainForm"
+            << "ComboBox1"
+            << QStringList{A::showMenuAction(), A::pressAction(), A::increaseAction(),
+                           A::decreaseAction(), A::setFocusAction()};
+        QTest::newRow("picture link")
+            << "AboutForm"
+            << "Image1" << QStringList{A::pressAction(), A::setFocusAction()};
+    }
+
+    void firstActionIsTheControls()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(QStringList, actions);
+        QWidget* w = window == QLatin1String("AboutForm") ? static_cast<QWidget*>(about_.get())
+                                                          : static_cast<QWidget*>(form_.get());
+        QCOMPARE(
+            accessible(child<QWidget>(w, qPrintable(control)))->actionInterface()->actionNames(),
+            actions);
+    }
+
     void combosOverTheBus_data()
     {
         QTest::addColumn<QString>("window");

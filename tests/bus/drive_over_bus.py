@@ -2,11 +2,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the reader over the accessibility bus, as a screen reader would: finds the ribbon's
 buttons by name, opens the search dialog, searches, views a hit and reads the count message.
+Then opens the long article LONG (its source file) through a search for LONG_TERM and reads its
+text over the bus as the page is scrolled, its marks walked with F3 and cleared: each time it
+must be the article's text as the page lays it out whole.
 
-Run inside a private session bus (dbus-run-session); starts its own X server and the reader,
-and stops both whatever happens. Usage: drive_over_bus.py PROGRAM TERM
+Run inside a private session bus (dbus-run-session); starts its own X server, a window manager
+(for the keys) and the reader, and stops them whatever happens.
+Usage: drive_over_bus.py PROGRAM TERM LONG LONG_TERM
 """
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -14,7 +19,7 @@ import time
 
 import pyatspi
 
-TOTAL_LIMIT_S = 150
+TOTAL_LIMIT_S = 200
 STEP_LIMIT_S = 30
 
 ADVANCED_SEARCH = "جستجوی پیشرفته"
@@ -118,18 +123,99 @@ def find_role(root, roles, depth=0):
     return None
 
 
-def press(accessible):
-    """Runs the press action and answers how long the bus call took."""
+def action_names(accessible):
     action = accessible.queryAction()
-    names = [action.getName(i).lower() for i in range(action.nActions)]
-    if "press" not in names:
-        raise Failure("%r has no press action (%s)" % (accessible.name, names))
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def press(accessible):
+    """Runs the first action, as a screen reader's "activate" does, after checking that it is
+    the press; answers how long the bus call took."""
+    names = action_names(accessible)
+    if not names or names[0].lower() != "press":
+        raise Failure("the first action of %r is not press (%s)" % (accessible.name, names))
     started = time.monotonic()
-    action.doAction(names.index("press"))
+    accessible.queryAction().doAction(0)
     return time.monotonic() - started
 
 
+def told_entry(combo):
+    """What a screen reader tells as a combo box's entry: the items selected in its list."""
+    items = next((child for child in combo if child.getRoleName() == "list"), None)
+    if items is None:
+        raise Failure("the combo box %r has no list" % combo.name)
+    return [item.name for item in items
+            if item is not None and item.getState().contains(pyatspi.STATE_SELECTED)]
+
+
 BUTTON = {"push button", "toggle button"}
+
+
+def open_hit(app, term):
+    """Searches the archive for term, views the first hit and closes the count message."""
+    press(wait_for("button named " + ADVANCED_SEARCH, lambda: find(app, ADVANCED_SEARCH, BUTTON)))
+    edit = wait_for("search dialog's term edit", lambda: find(app, TERM_EDIT, {"text", "entry"}))
+    edit.queryEditableText().setTextContents(term)
+    press(wait_for("button " + SEARCH, lambda: find(app, SEARCH, BUTTON)))
+    wait_for("hits in the grid",
+             lambda: next((g for g in [find(app, "نتیجه جستجو", {"table"})]
+                           if g is not None and g.queryTable().nRows > 0), None))
+    press(wait_for("button " + VIEW, lambda: find(app, VIEW, BUTTON)))
+    message = wait_for("the count message", lambda: find_text(app, COUNT_PREFIX))
+    press(wait_for("the message's OK button",
+                   lambda: find(app, "OK", BUTTON) or find(app, "&OK", BUTTON)))
+    wait_for("the message to close", lambda: find_text(app, COUNT_PREFIX) is None or None)
+    return message.name
+
+
+def spoken(node):
+    """The text of a page element as a screen reader reads it: the names of its leaves, the
+    text runs and the line breaks, in order."""
+    if node.childCount == 0:
+        return node.name
+    return "".join(spoken(child) for child in node)
+
+
+def laid_out_whole(source):
+    """The text of an article stored with Windows line endings as the page lays it out whole:
+    each line with its runs of white space collapsed, ended by its line break."""
+    with open(source, "rb") as f:
+        text = f.read().decode("utf-8").split("\r\n\r\n", 1)[1]
+    return "\n".join(re.sub(r"[ \t\n]+", " ", line).strip() for line in text.split("\r\n"))
+
+
+def article_text(app):
+    page = find_role(app, {"document web", "document frame"})
+    body = page[0]  # MainBody: title, author, text
+    return spoken(body[body.childCount - 1])
+
+
+def keys(display, *names):
+    subprocess.run(["xdotool", "key"] + list(names), env=dict(os.environ, DISPLAY=display),
+                   check=True, timeout=STEP_LIMIT_S)
+
+
+def read_long_article(app, display, source, term):
+    """The long article's text over the bus equals its text laid out whole, wherever the page
+    stands and whatever the find has done to it."""
+    print("long article:", open_hit(app, term).replace("\n", " ").strip())
+    want = laid_out_whole(source)
+    steps = (("marked", ()), ("F3 twice", ("F3", "F3")), ("scrolled to the end", ("End",)),
+             ("cleared", None), ("scrolled to the top", ("Home",)))
+    for label, keys_pressed in steps:
+        if keys_pressed is None:
+            press(find(app, "حذف موارد يافته شده", BUTTON))
+        elif keys_pressed:
+            keys(display, *keys_pressed)
+        # The page lays out the parts that come into view after a frame or two.
+        time.sleep(1.5)
+        got = wait_for("the article's text", lambda: article_text(app))
+        print("%s: %d characters over the bus, %d laid out whole" % (label, len(got), len(want)))
+        if got != want:
+            at = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b),
+                      min(len(got), len(want)))
+            raise Failure("%s, the text over the bus differs at %d: %r, laid out whole %r" %
+                          (label, at, got[max(0, at - 20):at + 20], want[max(0, at - 20):at + 20]))
 
 
 def drive(pid, term):
@@ -141,8 +227,17 @@ def drive(pid, term):
                  "نمايش صفحه", "پررنگ"):
         if find(app, name, BUTTON) is None:
             raise Failure("no button named " + name)
-    if find(app, "قالب منو", {"combo box"}) is None:
-        raise Failure("no combo box named قالب منو")
+    # From the first show, each combo box tells its entry, and its first action opens its list.
+    for name, entry in (("قالب منو", "Office 2010 Blue"), ("اندازه قلم", "18")):
+        combo = find(app, name, {"combo box"})
+        if combo is None:
+            raise Failure("no combo box named " + name)
+        print("%s tells %s; actions %s" % (name, told_entry(combo), action_names(combo)))
+        if told_entry(combo) != [entry]:
+            raise Failure("the combo box %s tells %s, not %s" % (name, told_entry(combo), entry))
+    skins = find(app, "قالب منو", {"combo box"})
+    if action_names(skins)[:1] != ["ShowMenu"]:
+        raise Failure("the first action of the skin list is %s" % action_names(skins)[:1])
 
     took = press(advanced)
     print("press of %s returned in %.3f s" % (ADVANCED_SEARCH, took))
@@ -165,6 +260,11 @@ def drive(pid, term):
                   lambda: find(app, "OK", BUTTON) or find(app, "&OK", BUTTON))
     press(ok)
     wait_for("the message to close", lambda: find_text(app, COUNT_PREFIX) is None or None)
+    # With the article shown, the font group's toggle buttons toggle first.
+    bold = find(app, "پررنگ", BUTTON)
+    print("actions of پررنگ:", action_names(bold))
+    if action_names(bold)[:2] != ["Toggle", "Press"] or "SetFocus" not in action_names(bold):
+        raise Failure("the actions of پررنگ are %s" % action_names(bold))
     # The article itself is readable: its heading is on the bus.
     heading = wait_for("the article's heading",
                        lambda: find_role(find_role(app, {"document web", "document frame"}),
@@ -176,19 +276,22 @@ def drive(pid, term):
 
 
 def main():
-    program, term = sys.argv[1], sys.argv[2]
+    program, term, long_source, long_term = sys.argv[1:5]
     def time_is_up(*_):
         raise Failure("time is up after %d s" % TOTAL_LIMIT_S)
 
     signal.signal(signal.SIGALRM, time_is_up)
     signal.alarm(TOTAL_LIMIT_S)
     server, display = start_x_server()
-    reader = None
+    reader = window_manager = None
     try:
+        window_manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=display),
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         reader = subprocess.Popen([program], env=env)
         drive(reader.pid, term)
+        read_long_article(application(reader.pid), display, long_source, long_term)
         print("PASS")
         return 0
     except Failure as failure:
@@ -196,7 +299,7 @@ def main():
         return 1
     finally:
         signal.alarm(0)
-        for process in (reader, server):
+        for process in (reader, window_manager, server):
             if process is not None and process.poll() is None:
                 process.terminate()
                 try:

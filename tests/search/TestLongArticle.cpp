@@ -101,7 +101,7 @@ private:
             .toInt();
     }
     QString printedPages(const QString& name);
-    QStringList firstScreen();
+    QStringList screenAt(int y);
 
     std::unique_ptr<viewer::PageBrowser> browser_;
     QString markup_;
@@ -228,35 +228,46 @@ void TestLongArticle::oddMarkupReadsAsParsedWhole()
     QCOMPARE(*browser_->innerText(kMainBody), wholeText);
 }
 
-// Where the lines of the article's first screen stand once the page has drawn it: the box of
+// Where the lines of the screen scrolled to y stand once the page has drawn it: the box of
 // each text node in view, to a tenth of a pixel. (Parts out of view are laid out only when
 // they come near it; until then the page gives them an estimated height.)
-QStringList TestLongArticle::firstScreen()
+QStringList TestLongArticle::screenAt(int y)
 {
-    evaluate(u"window.drawn = false; requestAnimationFrame(() =>"
-             u"  requestAnimationFrame(() => { window.drawn = true; }));"_qs);
+    evaluate(u"window.scrollTo(0, %1); window.drawn = false; requestAnimationFrame(() =>"
+             u"  requestAnimationFrame(() => { window.drawn = true; }));"_qs.arg(y));
     if (!QTest::qWaitFor([&] { return evaluate(u"window.drawn"_qs).toBool(); }, 10000))
         return {};
-    return evaluate(
-               u"(() => { const w = document.createTreeWalker(document.getElementById('Matn'),"
-               u"  NodeFilter.SHOW_TEXT), r = document.createRange(), boxes = [];"
-               u"  for (let t = w.nextNode(); t; t = w.nextNode()) {"
-               u"    r.selectNodeContents(t); const b = r.getBoundingClientRect();"
-               u"    if (b.top >= innerHeight) break;"
-               u"    boxes.push([b.left, b.top, b.right, b.bottom].map(v => v.toFixed(1)).join());"
-               u"  } return boxes; })()"_qs)
+    return evaluate(u"(() => { const w = document.createTreeWalker(document.getElementById('Matn'),"
+                    u"  NodeFilter.SHOW_TEXT), r = document.createRange(), boxes = [];"
+                    u"  for (let t = w.nextNode(); t; t = w.nextNode()) {"
+                    u"    r.selectNodeContents(t); const b = r.getBoundingClientRect();"
+                    u"    if (b.top >= innerHeight) break;"
+                    u"    if (b.bottom > 0)"
+                    u"      boxes.push([b.left, b.top, b.right, b.bottom].map(v => "
+                    u"v.toFixed(1)).join());"
+                    u"  } return boxes; })()"_qs)
         .toStringList();
 }
 
+// The first screen, and the screen where the first part ends and the next begins.
 void TestLongArticle::showsAsTheWholeArticle()
 {
     useArticle();
-    QVERIFY(browser_->setInnerHtml(kMatn, whole_));
-    const QStringList whole = firstScreen();
     QVERIFY(browser_->setInnerHtml(kMatn, markup_));
     QVERIFY(parts() > 3);
-    QVERIFY(whole.size() > 30);
-    QCOMPARE(firstScreen(), whole);
+    const int partEnd = evaluate(u"(() => { const p = [...document.getElementById('Matn').children]"
+                                 u".find(c => c.localName.startsWith('kavresh-part'));"
+                                 u"  return Math.round(p.getBoundingClientRect().bottom + scrollY"
+                                 u"    - innerHeight / 2); })()"_qs)
+                            .toInt();
+    QVERIFY(partEnd > 0);
+    for (int y : {0, partEnd}) {
+        QVERIFY(browser_->setInnerHtml(kMatn, whole_));
+        const QStringList whole = screenAt(y);
+        QVERIFY(browser_->setInnerHtml(kMatn, markup_));
+        QVERIFY(whole.size() > 20);
+        QCOMPARE(screenAt(y), whole);
+    }
 }
 
 void TestLongArticle::findAndClear()
