@@ -28,7 +28,8 @@ namespace viewer {
 // - K.leaveSelection(e): a selection inside e moves to e's start, where writing e's whole
 //   content would leave it (restore does this too).
 //
-// Every script run on an element is prefixed with this one (it defines K only once).
+// The script is PageSupport.js, built into the program. Every script run on an element is
+// prefixed with this one (it defines K only once).
 const QString& pageSupportScript();
 
 } // namespace viewer
