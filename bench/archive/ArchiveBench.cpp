@@ -4,7 +4,8 @@
 // Builds a large archive (500 issues x 40 articles, about 100 MB of Persian text from the
 // shared corpus, or about 1 GB with --gigabyte) and measures, in one run: writing it; loading it
 // through the data-access layer against mdb-export of the same table; the catalogue's
-// statements; Locate by every Id; fetching articles as the selection display does; the archive
+// statements; Locate by every Id; fetching articles as the selection display does; the first
+// archive search while the long texts load and the rows phase the start waits for; the archive
 // search over three fields (a term with yeh and one without); the peak memory of a process that
 // opens it. Prints figures beside their targets with the machine; asserts nothing. With --keep
 // DIR the archive is kept in DIR and reused by later runs; --no-peer loads once, without
@@ -17,6 +18,7 @@
 #include "archive/ConnectionString.h"
 #include "archive/DataSet.h"
 #include "archive/KavreshTable.h"
+#include "search/SearchStatement.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -257,6 +259,23 @@ int main(int argc, char** argv)
             connect(*held, file);
             heldOnes.push_back(std::move(held)); // ended after the timing
         });
+        // The first archive search, made as soon as the rows are there while the long texts
+        // still load: over the three fields it waits for every text (here the whole long-text
+        // phase; at start it begins about two seconds before the window shows), over titles and
+        // authors it does not wait.
+        for (const bool text : {true, false}) {
+            archive::Connection loading;
+            loading.setLoadLaterInBackground(true);
+            connect(loading, file);
+            archive::DataSet first(loading);
+            first.SetCommandText(search::buildSearchStatement(kSearchTerm, true, text, true, -1));
+            const Timing t = timeBoth([&] { first.Open(); });
+            std::printf("first search: %8.1f ms  cpu %.1f ms  target < %.0f ms (%s, %d hits, "
+                        "right after the rows)\n",
+                        t.wall * 1e3, t.cpu * 1e3, searchTargetMs,
+                        text ? "three fields" : "titles and authors", first.RecordCount());
+        }
+
         std::printf("rows phase:   %8.1f ms  cpu %.1f ms (the long texts held, as at start; "
                     "loading thread only, median of %d)\n",
                     rowsTime.wall * 1e3, rowsTime.cpu * 1e3, kRuns);
@@ -323,10 +342,7 @@ int main(int argc, char** argv)
         // the Arabic yeh while the text is typed with the Persian one.
         archive::DataSet search(c);
         for (const QString& term : {kSearchTerm, kYehSearchTerm}) {
-            const QString statement =
-                QStringLiteral("select * from Kavresh where (1=0 OR Titr_asli like '%%1%' OR Matn "
-                               "like '%%1%' OR Authr like '%%1%') ORDER BY No1, Titr_asli")
-                    .arg(term);
+            const QString statement = search::buildSearchStatement(term, true, true, true, -1);
             int hits = 0;
             const Timing searchTime = medianBoth(kRuns, [&] {
                 search.Close();
