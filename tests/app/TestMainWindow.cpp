@@ -773,19 +773,23 @@ private Q_SLOTS:
         QStringList seen; // what the command saw: the tree's article and the page's title
         QObject::connect(about, &QToolButton::clicked,
                          [&] { seen << QString::number(key(t->currentItem())) << title->text(); });
+        // Pressed at the first moment events run inside the selection: while it waits for the
+        // text (which comes 5 s after the rows, seconds after the window is up), or else while
+        // it waits for the page.
         bool pressed = false;
-        QTimer::singleShot(500, &form, [&] {
+        QTimer press;
+        press.setInterval(20);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (pressed)
+                return;
+            pressed = true;
             QAccessibleInterface* button = QAccessible::queryAccessibleInterface(about);
             QVERIFY(button && button->actionInterface());
             button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-            pressed = true;
         });
-        // The texts come 5 s after the rows, about 2.5 s after the window is up.
-        QElapsedTimer selection;
-        selection.start();
+        press.start();
         t->setCurrentItem(articleNode(t, 300));
-        QVERIFY2(pressed, "the press came after the wait: the test shows nothing");
-        QVERIFY2(selection.elapsed() > 1000, qPrintable(QString::number(selection.elapsed())));
+        QVERIFY2(pressed, "no event ran inside the selection: the test shows nothing");
         QTRY_COMPARE(seen, (QStringList{QStringLiteral("300"), QStringLiteral("بلند")}));
         QVERIFY(messages_.isEmpty());
     }
