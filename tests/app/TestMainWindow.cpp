@@ -71,6 +71,28 @@ std::vector<tools::ArticleRow> standardRows()
     return rows;
 }
 
+// The standard rows and article 300 of issue 5, whose text is long enough to come after the
+// rows.
+std::vector<tools::ArticleRow> rowsWithLongText()
+{
+    std::vector<tools::ArticleRow> rows = standardRows();
+    rows.push_back(
+        article(300, 5, QStringLiteral("بلند"), QStringLiteral("ب"), QString(3000, QChar(u'ب'))));
+    return rows;
+}
+
+// Puts a reading helper into the program folder that sends every row at once and the long
+// texts only after the shell commands `then` (SlowReader.h), written into `scripts`.
+bool holdLongTexts(const ProgramFolder& folder, const QString& scripts, const QByteArray& then)
+{
+    const QString slow =
+        testsupport::slowReader(scripts, folder.path() + QStringLiteral("DB/Kavresh.mdb"), then);
+    const QString helper = folder.path() + QStringLiteral("kavresh-jet-reader");
+    QFile::remove(helper);
+    return !slow.isEmpty() && QFile::copy(slow, helper) &&
+           QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 template <typename T> T* child(QWidget* form, const char* name)
 {
     auto* w = form->findChild<T*>(QString::fromLatin1(name));
@@ -710,20 +732,11 @@ private Q_SLOTS:
     // said once with the message the start would have given, and the text is never shown.
     void textsDamagedAfterTheWindowCameUp()
     {
-        std::vector<tools::ArticleRow> rows = standardRows();
-        const QString longText = QString(3000, QChar(u'ب'));
-        rows.push_back(article(300, 5, QStringLiteral("بلند"), QStringLiteral("ب"), longText));
-        ProgramFolder folder(rows);
+        ProgramFolder folder(rowsWithLongText());
         const QString archive = folder.path() + QStringLiteral("DB/Kavresh.mdb");
         QTemporaryDir scripts;
-        const QString slow = testsupport::slowReader(
-            scripts.path(), archive,
-            "echo 'kavresh-jet-reader: a long value is broken' >&2; exit 4");
-        QVERIFY(!slow.isEmpty());
-        const QString helper = folder.path() + QStringLiteral("kavresh-jet-reader");
-        QFile::remove(helper);
-        QVERIFY(QFile::copy(slow, helper));
-        QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(holdLongTexts(folder, scripts.path(),
+                              "echo 'kavresh-jet-reader: a long value is broken' >&2; exit 4"));
 
         TMainForm form(folder.path());
         form.show();
@@ -750,18 +763,9 @@ private Q_SLOTS:
     // page agree.
     void busPressDuringAWaitRunsAfterIt()
     {
-        std::vector<tools::ArticleRow> rows = standardRows();
-        rows.push_back(article(300, 5, QStringLiteral("بلند"), QStringLiteral("ب"),
-                               QString(3000, QChar(u'ب'))));
-        ProgramFolder folder(rows);
+        ProgramFolder folder(rowsWithLongText());
         QTemporaryDir scripts;
-        const QString slow = testsupport::slowReader(
-            scripts.path(), folder.path() + QStringLiteral("DB/Kavresh.mdb"), "sleep 5");
-        QVERIFY(!slow.isEmpty());
-        const QString helper = folder.path() + QStringLiteral("kavresh-jet-reader");
-        QFile::remove(helper);
-        QVERIFY(QFile::copy(slow, helper));
-        QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(holdLongTexts(folder, scripts.path(), "sleep 5"));
 
         TMainForm form(folder.path());
         form.show();
