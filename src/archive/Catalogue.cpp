@@ -36,16 +36,12 @@ int BuildCatalogue(DataSet& maxQuery, DataSet& issueQuery, CatalogueSink& sink)
             .arg(max));
     issueQuery.Open();
     int lastWithArticles = 0;
-    int passed = 0; // the issue numbers up to this one have been seen
-    const auto mergeEmptyUpTo = [&](int issue) {
-        for (++passed; passed < issue; ++passed)
-            if (lastWithArticles != 0)
-                sink.appendToLastIssueText(mergedIssueSuffix(passed));
-    };
     while (!issueQuery.Eof()) {
         const int issue = issueQuery.FieldByName(QStringLiteral("No1")).AsInteger();
         if (issue != lastWithArticles) {
-            mergeEmptyUpTo(issue);
+            // The issues between have no articles: their numbers go to the node before.
+            for (int empty = lastWithArticles + 1; lastWithArticles != 0 && empty < issue; ++empty)
+                sink.appendToLastIssueText(mergedIssueSuffix(empty));
             sink.addIssue(issueNodeText(issue), issue);
             lastWithArticles = issue;
         }
@@ -56,7 +52,6 @@ int BuildCatalogue(DataSet& maxQuery, DataSet& issueQuery, CatalogueSink& sink)
         issueQuery.Next();
     }
     issueQuery.Close();
-    mergeEmptyUpTo(max + 1);
     return max;
 }
 

@@ -57,11 +57,6 @@ Wait::~Wait()
         post(std::move(command));
 }
 
-bool waiting()
-{
-    return depth > 0;
-}
-
 void postCommand(QObject* context, std::function<void()> command)
 {
     post({context, std::move(command)});

@@ -25,9 +25,6 @@ public:
     Wait& operator=(const Wait&) = delete;
 };
 
-// Whether a Wait is in progress.
-bool waiting();
-
 // Runs `command` from the event loop once no Wait is in progress; not at all when `context` is
 // gone by then.
 void postCommand(QObject* context, std::function<void()> command);
