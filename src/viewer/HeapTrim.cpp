@@ -8,11 +8,16 @@
 
 namespace viewer {
 
-HeapTrim::HeapTrim(QObject* parent) : QObject(parent)
+HeapTrim::HeapTrim(QObject* parent, std::function<void()> release)
+    : QObject(parent), release_(std::move(release))
 {
     delay_.setSingleShot(true);
     delay_.setInterval(DelayMs);
-    connect(&delay_, &QTimer::timeout, this, &HeapTrim::trimNow);
+    connect(&delay_, &QTimer::timeout, this, [this] {
+        if (release_)
+            release_();
+        trimNow();
+    });
 }
 
 void HeapTrim::afterChange()

@@ -3,6 +3,7 @@
 #include "viewer/PageBrowser.h"
 
 #include "guard/HeldCommands.h"
+#include "viewer/AccessibleLeftovers.h"
 #include "viewer/HeapTrim.h"
 #include "viewer/Page.h"
 #include "viewer/PageError.h"
@@ -96,8 +97,9 @@ const QString rendererGoneMessage =
 } // namespace
 
 PageBrowser::PageBrowser(QWidget* parent)
-    : QWidget(parent), view_(new PageView(this)), heapTrim_(new HeapTrim(this))
+    : QWidget(parent), view_(new PageView(this))
 {
+    heapTrim_ = new HeapTrim(this, [view = view_] { removeAccessibleLeftovers(view); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "viewer/AccessibleLeftovers.h"
 #include "viewer/ArticleMarkup.h"
 #include "viewer/ConvertError.h"
 #include "viewer/NavigationPolicy.h"
 #include "viewer/StrToInt.h"
 
+#include <QAccessibleObject>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 using viewer::NavigationDecision;
 
@@ -21,6 +25,7 @@ private Q_SLOTS:
     void strToIntRejects();
     void navigation_data();
     void navigation();
+    void accessibleLeftovers();
 };
 
 void TestViewerText::markup_data()
@@ -164,6 +169,68 @@ void TestViewerText::navigation()
     QCOMPARE(viewer::decideNavigation(target, QWebEnginePage::NavigationType(type), mainFrame,
                                       QUrl::fromLocalFile("/opt/kavresh/Htm/Paper.htm")),
              expected);
+}
+
+namespace {
+
+// An accessible interface as the page engine gives a node of the page's tree.
+class NodeInterface final : public QAccessibleObject
+{
+public:
+    using QAccessibleObject::QAccessibleObject;
+    QAccessibleInterface* parent() const override { return nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text) const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override { return {}; }
+};
+
+} // namespace
+
+void TestViewerText::accessibleLeftovers()
+{
+    // The view is of a class of its own; below it, each node's bare object, registered with
+    // an interface while the node lives and unregistered when it goes, as the engine does.
+    QTimer view;
+    QHash<QString, QObject*> nodes;
+    QHash<QString, QAccessibleInterface*> interfaces;
+    auto node = [&](const QString& name, QObject* parent, bool alive) {
+        auto* o = new QObject(parent);
+        nodes.insert(name, o);
+        const QAccessible::Id id = QAccessible::registerAccessibleInterface(new NodeInterface(o));
+        if (alive)
+            interfaces.insert(name, QAccessible::accessibleInterface(id));
+        else
+            QAccessible::deleteAccessibleInterface(id);
+        return o;
+    };
+    QObject* root = node("root", &view, true);
+    QObject* a = node("a", root, false); // gone, and all below it: removed
+    node("a1", a, false);
+    node("a2", node("a3", a, false), false);
+    QObject* b = node("b", root, false); // gone, but a node below it lives: kept
+    node("b1", b, true);
+    QObject* c = node("c", root, true); // lives: kept, its gone subtree removed
+    node("c2", node("c1", c, false), false);
+    node("d", &view, false); // a gone node right under the view: removed
+    auto* other = new QTimer(root); // another class, and what is below it: kept
+    node("e", other, false);
+
+    QHash<QString, QPointer<QObject>> watched;
+    for (auto it = nodes.cbegin(); it != nodes.cend(); ++it)
+        watched.insert(it.key(), it.value());
+    QPointer<QObject> otherWatched = other;
+
+    QCOMPARE(viewer::removeAccessibleLeftovers(&view), 7);
+    const QStringList removed{"a", "a1", "a2", "a3", "c1", "c2", "d"};
+    for (auto it = watched.cbegin(); it != watched.cend(); ++it)
+        QVERIFY2(it.value().isNull() == removed.contains(it.key()), qPrintable(it.key()));
+    QVERIFY(otherWatched);
+    for (auto it = interfaces.cbegin(); it != interfaces.cend(); ++it)
+        QCOMPARE(QAccessible::queryAccessibleInterface(nodes.value(it.key())), it.value());
+    QCOMPARE(viewer::removeAccessibleLeftovers(&view), 0);
 }
 
 QTEST_APPLESS_MAIN(TestViewerText)
