@@ -154,22 +154,19 @@ int main(int argc, char** argv)
     const Figure demoFigure = measure(self, demo, runs);
     std::printf("demo archive:  %8.1f ms  cpu %.1f ms\n", demoFigure.wall, demoFigure.cpu);
 
-    struct Size
-    {
-        qint64 bytes;
-        double targetMs;
-    };
-    std::vector<Size> sizes{{bench::kTextBytes, 700}};
+    // The archive's size may cost at most 150 ms over the demo's start, in the same run.
+    const double targetMs = demoFigure.wall + 150;
+    std::vector<qint64> sizes{bench::kTextBytes};
     if (args.contains(QStringLiteral("--gigabyte")))
-        sizes.push_back({bench::kGigabyteTextBytes, 1500});
-    for (const Size& size : sizes) {
-        const QString archive = dir + QLatin1Char('/') + bench::largeArchiveName(size.bytes);
-        const qint64 textBytes = bench::ensureLargeArchive(archive, size.bytes);
+        sizes.push_back(bench::kGigabyteTextBytes);
+    for (const qint64 bytes : sizes) {
+        const QString archive = dir + QLatin1Char('/') + bench::largeArchiveName(bytes);
+        const qint64 textBytes = bench::ensureLargeArchive(archive, bytes);
         QTemporaryDir folder;
         const QString program = largeProgramFolder(folder.path(), archive);
         const Figure figure = measure(self, program, runs);
         std::printf("large archive: %8.1f ms  cpu %.1f ms  target < %.0f ms (%.1f MB of text)\n",
-                    figure.wall, figure.cpu, size.targetMs, double(textBytes) / 1e6);
+                    figure.wall, figure.cpu, targetMs, double(textBytes) / 1e6);
     }
     return 0;
 }

@@ -153,11 +153,9 @@ public:
 
 void catalogue(archive::Connection& c)
 {
-    archive::DataSet max(c);
-    archive::DataSet issues(c);
-    issues.setFieldDefs(archive::kavreshFieldDefs());
+    archive::DataSet query(c);
     CountingSink sink;
-    archive::BuildCatalogue(max, issues, sink);
+    archive::BuildCatalogue(query, sink);
     if (sink.seen == 0)
         std::fprintf(stderr, "catalogue saw nothing\n");
 }

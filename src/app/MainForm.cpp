@@ -46,18 +46,37 @@ constexpr int KindRole = Qt::UserRole + 1;
 
 // An article's node. Its tooltip shows the node's text whole; titles and authors are the
 // archive's text, so it is escaped and never renders markup they hold. Made when asked for,
-// not for each of the catalogue's nodes at its build.
+// not for each of the catalogue's nodes at its build; the key, kind and icon are answered
+// from the node's own fields, as the catalogue has thousands of these.
 class ArticleItem final : public QTreeWidgetItem
 {
 public:
-    using QTreeWidgetItem::QTreeWidgetItem;
+    ArticleItem(QTreeWidgetItem* issue, const QString& text, int id, const QIcon& icon)
+        : QTreeWidgetItem(issue, {text}), id_(id), icon_(icon)
+    {
+    }
     QVariant data(int column, int role) const override
     {
-        if (role != Qt::ToolTipRole || column != 0)
+        if (column != 0)
             return QTreeWidgetItem::data(column, role);
-        return QStringLiteral("<p style=\"white-space:pre\">") + text(0).toHtmlEscaped() +
-               QStringLiteral("</p>");
+        switch (role) {
+        case Qt::ToolTipRole:
+            return QStringLiteral("<p style=\"white-space:pre\">") + text(0).toHtmlEscaped() +
+                   QStringLiteral("</p>");
+        case Qt::DecorationRole:
+            return icon_;
+        case KeyRole:
+            return id_;
+        case KindRole:
+            return ArticleNode;
+        default:
+            return QTreeWidgetItem::data(column, role);
+        }
     }
+
+private:
+    int id_;
+    QIcon icon_;
 };
 
 // The catalogue's nodes are built away from the tree and put in it at once: one change for
@@ -66,7 +85,10 @@ public:
 class TreeSink final : public archive::CatalogueSink
 {
 public:
-    TreeSink(QTreeWidget* tree, const QList<QIcon>& icons) : tree_(tree), icons_(icons) {}
+    TreeSink(QTreeWidget* tree, const QList<QIcon>& icons)
+        : tree_(tree), icons_(icons), articleIcon_(icons.value(ArticleNode))
+    {
+    }
     ~TreeSink() override { putInTree(); }
 
     void addIssue(const QString& text, int key) override
@@ -79,10 +101,7 @@ public:
     }
     void addArticle(const QString& text, int id) override
     {
-        auto* node = new ArticleItem(issues_.constLast(), {text});
-        node->setIcon(0, icons_.value(ArticleNode));
-        node->setData(0, KeyRole, id);
-        node->setData(0, KindRole, ArticleNode);
+        new ArticleItem(issues_.constLast(), text, id, articleIcon_);
     }
     void appendToLastIssueText(const QString& suffix) override
     {
@@ -99,6 +118,7 @@ public:
 private:
     QTreeWidget* tree_;
     const QList<QIcon>& icons_;
+    const QIcon articleIcon_;
     QList<QTreeWidgetItem*> issues_;
 };
 
@@ -271,7 +291,7 @@ void TMainForm::BuildCatalogue()
 {
     JvTreeView1->clear();
     TreeSink sink(JvTreeView1, ImageList1);
-    const int newest = archive::BuildCatalogue(ADODataSet1, ADODataSet_CurrentMag, sink);
+    const int newest = archive::BuildCatalogue(ADODataSet1, sink);
     sink.putInTree();
     emptyArchiveNote_->setVisible(JvTreeView1->topLevelItemCount() == 0);
     if (newest == 0 || JvTreeView1->topLevelItemCount() == 0) {

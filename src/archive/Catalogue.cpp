@@ -21,23 +21,25 @@ QString mergedIssueSuffix(int issue)
     return QStringLiteral(" و ") + QString::number(issue);
 }
 
-int BuildCatalogue(DataSet& maxQuery, DataSet& issueQuery, CatalogueSink& sink)
+int BuildCatalogue(DataSet& query, CatalogueSink& sink)
 {
-    maxQuery.SetCommandText(QStringLiteral("Select max(No1) as cnt From Kavresh "));
-    maxQuery.Open();
-    const int max = maxQuery.FieldByName(QStringLiteral("cnt")).AsInteger();
-    maxQuery.Close();
+    query.SetCommandText(QStringLiteral("Select max(No1) as cnt From Kavresh "));
+    query.Open();
+    const int max = query.FieldByName(QStringLiteral("cnt")).AsInteger();
+    query.Close();
     if (max < 1)
         return 0;
 
-    // Every issue's articles in one pass, issue by issue and each in ascending Id.
-    issueQuery.SetCommandText(
-        QStringLiteral("Select * From Kavresh WHERE No1 BETWEEN 1 AND %1 ORDER BY No1, Id")
+    // Every issue's articles in one pass, issue by issue and each in ascending Id; only the
+    // columns the nodes show, read by their place.
+    query.SetCommandText(
+        QStringLiteral("Select No1, Id, Titr_Asli, Authr From Kavresh WHERE No1 BETWEEN 1 AND %1 "
+                       "ORDER BY No1, Id")
             .arg(max));
-    issueQuery.Open();
+    query.Open();
     int lastWithArticles = 0;
-    while (!issueQuery.Eof()) {
-        const int issue = issueQuery.FieldByName(QStringLiteral("No1")).AsInteger();
+    while (!query.Eof()) {
+        const int issue = query.fieldAt(0).AsInteger();
         if (issue != lastWithArticles) {
             // The issues between have no articles: their numbers go to the node before.
             for (int empty = lastWithArticles + 1; lastWithArticles != 0 && empty < issue; ++empty)
@@ -45,13 +47,12 @@ int BuildCatalogue(DataSet& maxQuery, DataSet& issueQuery, CatalogueSink& sink)
             sink.addIssue(issueNodeText(issue), issue);
             lastWithArticles = issue;
         }
-        sink.addArticle(
-            articleNodeText(issueQuery.FieldByName(QStringLiteral("Titr_Asli")).AsWideString(),
-                            issueQuery.FieldByName(QStringLiteral("Authr")).AsWideString()),
-            issueQuery.FieldByName(QStringLiteral("Id")).AsInteger());
-        issueQuery.Next();
+        sink.addArticle(articleNodeText(query.fieldAt(2).AsWideString(),
+                                        query.fieldAt(3).AsWideString()),
+                        query.fieldAt(1).AsInteger());
+        query.Next();
     }
-    issueQuery.Close();
+    query.Close();
     return max;
 }
 

@@ -19,12 +19,12 @@ public:
     virtual void appendToLastIssueText(const QString& suffix) = 0; // merges an empty issue
 };
 
-// Fills the catalogue: one query for the greatest issue number, then one for every article
-// of the issues 1 to it.
+// Fills the catalogue through `query`, a data set without declared fields: one statement for
+// the greatest issue number, then one for every article of the issues 1 to it.
 // An issue without articles is merged into the text of the issue node before it; empty issues
 // before the first issue that has articles have no node to merge into and are left out.
 // Returns the key of the newest issue node, or 0 when the archive holds no issue.
-int BuildCatalogue(DataSet& maxQuery, DataSet& issueQuery, CatalogueSink& sink);
+int BuildCatalogue(DataSet& query, CatalogueSink& sink);
 
 // Text of an article node: the title, " - ", the author.
 QString articleNodeText(const QString& title, const QString& author);
