@@ -28,6 +28,9 @@ import pyatspi  # noqa: E402
 from gi.repository import GLib  # noqa: E402
 
 STEP = 50
+# The browsing repeats itself every 100 selections (the samples show it): samples that far apart
+# find the same article shown, and the first round warms the page engine's caches.
+WARM_UP = 100
 SETTLE_S = 0.25  # after each key, for the page and the events it sends
 SAMPLE_AFTER_S = 2.0  # still before each sample, so that it finds the reader at rest
 CATALOGUE = "فهرست مجله‌ها و مقاله‌ها"
@@ -133,6 +136,7 @@ def main():
                "listening and reading each page" if with_client else "none"))
         print("%10s %14s %10s %8s" % ("selections", "anonymous MB", "RSS MB", "events"))
         first = None
+        warm = None  # after the first round
         done = 0
         read = 0
         while done <= selections:
@@ -140,6 +144,8 @@ def main():
                 Listener.pump(SAMPLE_AFTER_S)
                 anon, rss = memory_kb(pid)
                 first = first if first is not None else anon
+                if done == WARM_UP:
+                    warm = anon
                 print("%10d %14.1f %10.1f %8d" % (done, anon / 1024, rss / 1024,
                                                   listener.events if listener else 0), flush=True)
             if done == selections:
@@ -155,6 +161,10 @@ def main():
         print("anonymous memory added over %d selections: %.1f MB (%.1f kB a selection); "
               "page characters read over the bus: %d" %
               (selections, (anon - first) / 1024, (anon - first) / max(1, selections), read))
+        if warm is not None and selections >= 2 * WARM_UP and selections % WARM_UP == 0:
+            print("after the first %d selections: %.1f MB over %d (%.1f kB a selection)" %
+                  (WARM_UP, (anon - warm) / 1024, selections - WARM_UP,
+                   (anon - warm) / (selections - WARM_UP)))
         return 0
     except bus.Failure as failure:
         print("FAIL:", failure)
