@@ -47,9 +47,9 @@ int BuildCatalogue(DataSet& query, CatalogueSink& sink)
             sink.addIssue(issueNodeText(issue), issue);
             lastWithArticles = issue;
         }
-        sink.addArticle(articleNodeText(query.fieldAt(2).AsWideString(),
-                                        query.fieldAt(3).AsWideString()),
-                        query.fieldAt(1).AsInteger());
+        sink.addArticle(
+            articleNodeText(query.fieldAt(2).AsWideString(), query.fieldAt(3).AsWideString()),
+            query.fieldAt(1).AsInteger());
         query.Next();
     }
     query.Close();

@@ -96,8 +96,7 @@ const QString rendererGoneMessage =
 
 } // namespace
 
-PageBrowser::PageBrowser(QWidget* parent)
-    : QWidget(parent), view_(new PageView(this))
+PageBrowser::PageBrowser(QWidget* parent) : QWidget(parent), view_(new PageView(this))
 {
     heapTrim_ = new HeapTrim(this, [view = view_] { removeAccessibleLeftovers(view); });
     auto* layout = new QVBoxLayout(this);

@@ -214,7 +214,7 @@ void TestViewerText::accessibleLeftovers()
     node("b1", b, true);
     QObject* c = node("c", root, true); // lives: kept, its gone subtree removed
     node("c2", node("c1", c, false), false);
-    node("d", &view, false); // a gone node right under the view: removed
+    node("d", &view, false);        // a gone node right under the view: removed
     auto* other = new QTimer(root); // another class, and what is below it: kept
     node("e", other, false);
 
