@@ -114,24 +114,30 @@ private:
     std::uint64_t cellsLeft_;
 };
 
-// Reads pages for the checks straight from the file, apart from libmdb's buffers.
+// Reads pages straight from the file, apart from libmdb's buffers (which cost three system
+// calls a page). Pages read one after another, as a long value's are, come in runs of up to
+// kMostAhead pages a read; a page read out of order costs one page. The pointer a read gives
+// stays good until the next read.
 class PageFile final
 {
 public:
     PageFile(int fd, std::size_t pageSize, std::uint64_t fileSize)
-        : fd_(fd), pageSize_(pageSize), pages_(fileSize / pageSize), page_(pageSize)
+        : fd_(fd), pageSize_(pageSize), pages_(fileSize / pageSize), window_(pageSize * kMostAhead)
     {
     }
     std::size_t pageSize() const { return pageSize_; }
+    std::uint64_t pageCount() const { return pages_; }
     const unsigned char* read(std::uint32_t number)
     {
         if (number >= pages_)
             damaged("page " + std::to_string(number) + " lies beyond the end of the file");
-        const ssize_t n = ::pread(fd_, page_.data(), pageSize_, off_t(number) * off_t(pageSize_));
-        if (n != ssize_t(pageSize_))
-            throw ReadFailure(ExitUnreadable, "page " + std::to_string(number) +
-                                                  " cannot be read: " + std::strerror(errno));
-        return page_.data();
+        if (number < first_ || number >= first_ + held_) {
+            // Forward and near the pages held: reading on through the file, so read further.
+            const bool onward = held_ > 0 && number >= first_ && number < first_ + held_ + ahead_;
+            ahead_ = onward ? std::min(ahead_ * 2, kMostAhead) : 1;
+            fill(number, std::uint32_t(std::min<std::uint64_t>(ahead_, pages_ - number)));
+        }
+        return window_.data() + std::size_t(number - first_) * pageSize_;
     }
 
     // A table's definition: its first page, then each page it continues on after the first
@@ -156,10 +162,28 @@ public:
     }
 
 private:
+    static constexpr std::uint32_t kMostAhead = 64;
+
+    void fill(std::uint32_t number, std::uint32_t count)
+    {
+        held_ = 0;
+        const std::size_t bytes = std::size_t(count) * pageSize_;
+        const ssize_t n = ::pread(fd_, window_.data(), bytes, off_t(number) * off_t(pageSize_));
+        if (n != ssize_t(bytes))
+            throw ReadFailure(ExitUnreadable,
+                              "page " + std::to_string(number) + " cannot be read: " +
+                                  (n < 0 ? std::strerror(errno) : "the file grew shorter"));
+        first_ = number;
+        held_ = count;
+    }
+
     int fd_;
     std::size_t pageSize_;
     std::uint64_t pages_;
-    std::vector<unsigned char> page_;
+    std::vector<unsigned char> window_;
+    std::uint32_t first_ = 0;
+    std::uint32_t held_ = 0;
+    std::uint32_t ahead_ = 1;
 };
 
 // libmdb takes a table's page maps (which pages hold its rows, which have room) at their word
@@ -656,27 +680,25 @@ private:
     {
         if (claim)
             budget_.claimLongValueRow(pointer, [this] { return column(); });
-        void* buf = nullptr;
-        int offset = 0;
-        size_t size = 0;
-        const unsigned page = pointer >> 8;
+        const std::uint32_t page = pointer >> 8;
         const unsigned row = pointer & 0xff;
         const auto where = [&] {
             return column() + " points at row " + std::to_string(row) + " of page " +
                    std::to_string(page);
         };
-        if (mdb_find_pg_row(mdb_, int(pointer), &buf, &offset, &size) != 0)
+        if (page >= pages_.pageCount())
             damaged(where() + ", which is missing");
-        const auto* data = mdb_->alt_pg_buf;
+        const unsigned char* data = pages_.read(page);
+        const std::size_t pageSize = pages_.pageSize();
         const std::size_t rowCountOffset = mdb_->fmt->row_count_offset;
         if (data[0] != 0x01 || std::memcmp(data + 4, "LVAL", 4) != 0)
             damaged(where() + ", which is not a long-value page");
-        checkRowTable(data, mdb_->fmt->pg_size, rowCountOffset, page);
+        checkRowTable(data, pageSize, rowCountOffset, page);
         if (row >= le16(data + rowCountOffset) ||
-            (le16(data + rowCountOffset + 2 + 2 * row) & kRowDeleted) ||
-            offset + size > std::size_t(mdb_->fmt->pg_size))
+            (le16(data + rowCountOffset + 2 + 2 * row) & kRowDeleted))
             damaged(where() + ", which is missing");
-        return {static_cast<const unsigned char*>(buf) + offset, size};
+        const auto [start, end] = rowSpan(data, pageSize, rowCountOffset, row);
+        return {data + start, end - start};
     }
 
     MdbHandle* mdb_;
