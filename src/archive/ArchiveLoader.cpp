@@ -159,7 +159,30 @@ public:
     {
         insert_.reset();
         createIndexes(indexed_.table, indexed_.integerColumns);
-        createSearchOrderIndex(indexed_.table, indexed_.columns);
+        if (ordersSearches(indexed_.table, indexed_.columns))
+            searchOrderTable_ = indexed_.table;
+        if (!deferSearchOrder_)
+            createSearchOrderIndex();
+    }
+
+    // With the long values read in the background, the search order's index is made when they
+    // begin, not before the window can show: nothing the start does sorts by it.
+    void setDeferSearchOrder(bool defer) { deferSearchOrder_ = defer; }
+
+    // The archive search lists its hits by issue and title; an index in that order spares it
+    // sorting the texts of every hit. Made while the rows are still short, before their long
+    // values are stored.
+    void createSearchOrderIndex()
+    {
+        if (searchOrderTable_.isEmpty())
+            return;
+        const QByteArray sql =
+            "CREATE INDEX " +
+            sqlite::quoteIdentifier("kavresh_index_" + QByteArray::number(++indexes_)) + " ON " +
+            sqlite::quoteIdentifier(searchOrderTable_) + " (No1, Titr_Asli)";
+        searchOrderTable_.clear();
+        if (!sqlite::exec(db_, sql))
+            fail(sqlite::errorMessage(db_));
     }
 
 private:
@@ -171,6 +194,8 @@ private:
         std::vector<ColumnInfo> columns;
     };
     Indexed indexed_;
+    QByteArray searchOrderTable_;
+    bool deferSearchOrder_ = false;
 
     struct TableColumns
     {
@@ -260,24 +285,15 @@ private:
         }
     }
 
-    // The archive search lists its hits by issue and title; an index in that order spares it
-    // sorting the texts of every hit.
-    void createSearchOrderIndex(const QByteArray& table, const std::vector<ColumnInfo>& columns)
+    static bool ordersSearches(const QByteArray& table, const std::vector<ColumnInfo>& columns)
     {
         const auto has = [&columns](const char* name) {
             return std::any_of(columns.begin(), columns.end(), [name](const ColumnInfo& c) {
                 return c.name.compare(name, Qt::CaseInsensitive) == 0;
             });
         };
-        if (table.compare(kavreshTable, Qt::CaseInsensitive) != 0 || !has("No1") ||
-            !has("Titr_Asli"))
-            return;
-        const QByteArray sql =
-            "CREATE INDEX " +
-            sqlite::quoteIdentifier("kavresh_index_" + QByteArray::number(++indexes_)) + " ON " +
-            sqlite::quoteIdentifier(table) + " (No1, Titr_Asli)";
-        if (!sqlite::exec(db_, sql))
-            fail(sqlite::errorMessage(db_));
+        return table.compare(kavreshTable, Qt::CaseInsensitive) == 0 && has("No1") &&
+               has("Titr_Asli");
     }
 
     // A flipped type byte can turn a column into another of the same size (text into binary,
@@ -414,6 +430,7 @@ public:
         : file_(file), db_(db), options_(options), values_(std::make_shared<LaterValues>()),
           sink_(db, values_), decoder_(sink_)
     {
+        sink_.setDeferSearchOrder(options.laterInBackground);
         const QFileInfo helper(options.helperPath);
         if (!helper.isFile() || !helper.isExecutable())
             throw error(
@@ -453,6 +470,8 @@ public:
     bool read(bool untilRows)
     {
         try {
+            if (!untilRows)
+                sink_.createSearchOrderIndex(); // left by the rows phase, if at all
             return readStream(untilRows);
         } catch (const MalformedStream& e) {
             // The helper's own verdict, if it has one, says more than the broken stream.
@@ -468,10 +487,7 @@ public:
                 damaged(QStringLiteral("it decodes to %1").arg(QString::fromUtf8(e.what()))));
         } catch (const StoreError& e) {
             stopHelper();
-            const QString& what = e.message();
-            throw error(e.noRoom()
-                            ? QStringLiteral("there is no room for its loaded copy (%1)").arg(what)
-                            : damaged(what));
+            throw storeFailure(e);
         }
     }
 
@@ -483,6 +499,11 @@ public:
             throw error(exitCause(exit, process_->errorText()));
         if (!decoder_.complete())
             throw error(damaged(QStringLiteral("the reader's output ended early")));
+        try {
+            sink_.createSearchOrderIndex();
+        } catch (const StoreError& e) {
+            throw storeFailure(e);
+        }
         // Nothing may change the loaded copy: the archive is only read.
         if (!sqlite::exec(db_, "COMMIT; PRAGMA query_only = ON"))
             throw error(sqlite::errorMessage(db_));
@@ -505,6 +526,13 @@ public:
     }
     void dropProgress() { options_.progress = nullptr; }
 
+    ArchiveError storeFailure(const StoreError& e) const
+    {
+        const QString& what = e.message();
+        return error(e.noRoom()
+                         ? QStringLiteral("there is no room for its loaded copy (%1)").arg(what)
+                         : damaged(what));
+    }
     ArchiveError error(const QString& cause) const
     {
         return ArchiveError(cannotOpenMessage(file_, cause));

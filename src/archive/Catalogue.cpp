@@ -4,11 +4,14 @@
 
 #include "archive/DataSet.h"
 
+#include <QStringBuilder>
+
 namespace archive {
 
 QString articleNodeText(const QString& title, const QString& author)
 {
-    return title + QStringLiteral(" - ") + author;
+    // One allocation, of the text's own size: the catalogue keeps thousands of these.
+    return title % QStringLiteral(" - ") % author;
 }
 
 QString issueNodeText(int issue)

@@ -384,7 +384,9 @@ QVariant DataSet::valueAt(int row, int column) const
     case Cell::Real:
         return QVariant(cell.real);
     case Cell::Text:
-        return QVariant(QString::fromUtf8(bytes()));
+        return QVariant(cell.stored
+                            ? QString::fromUtf8(bytes())
+                            : QString::fromUtf8(bytes_.constData() + cell.integer, cell.size));
     case Cell::Blob:
         return QVariant(bytes());
     case Cell::Null:

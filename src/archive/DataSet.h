@@ -86,11 +86,15 @@ private:
     {
         // Later: a value still loading when the result was read, of a kind yet unknown.
         enum Kind : unsigned char { Null, Integer, Real, Text, Blob, Later };
+        // Sixteen bytes: a large result holds millions of them.
         Kind kind = Null;
         bool stored = false; // a long value left in the archive; `integer` holds its row id
-        qint64 integer = 0;  // or, of text and blobs held here, where their bytes start in bytes_
-        double real = 0;
-        qint64 size = 0; // of text and blobs held here
+        int size = 0;        // of text and blobs held here
+        union {
+            qint64 integer = 0; // or, of text and blobs held here, where their bytes start in
+                                // bytes_
+            double real;        // of a Real
+        };
     };
     struct Column
     {

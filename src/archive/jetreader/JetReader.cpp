@@ -116,7 +116,7 @@ private:
 
 // Reads pages straight from the file, apart from libmdb's buffers (which cost three system
 // calls a page). Pages read one after another, as a long value's are, come in runs of up to
-// kMostAhead pages a read; a page read out of order costs one page. The pointer a read gives
+// kMostAhead pages a read; a page far from the last costs one page. The pointer a read gives
 // stays good until the next read.
 class PageFile final
 {
@@ -132,8 +132,10 @@ public:
         if (number >= pages_)
             damaged("page " + std::to_string(number) + " lies beyond the end of the file");
         if (number < first_ || number >= first_ + held_) {
-            // Forward and near the pages held: reading on through the file, so read further.
-            const bool onward = held_ > 0 && number >= first_ && number < first_ + held_ + ahead_;
+            // Just past the pages held: reading on through the file, so read further. Pages
+            // far apart, as the first pages of long values are, are read one by one.
+            const std::uint32_t end = first_ + held_;
+            const bool onward = held_ > 0 && number >= end && number - end < kNear;
             ahead_ = onward ? std::min(ahead_ * 2, kMostAhead) : 1;
             fill(number, std::uint32_t(std::min<std::uint64_t>(ahead_, pages_ - number)));
         }
@@ -163,6 +165,8 @@ public:
 
 private:
     static constexpr std::uint32_t kMostAhead = 64;
+    // Copying a few pages more costs less than another system call.
+    static constexpr std::uint32_t kNear = 8;
 
     void fill(std::uint32_t number, std::uint32_t count)
     {
