@@ -274,6 +274,25 @@ int main(int argc, char** argv)
                         text ? "three fields" : "titles and authors", first.RecordCount());
         }
 
+        {
+            // The same search as the reader makes it the moment its window shows: the long
+            // texts began once the catalogue was built, and the splash's 2000 ms pause has
+            // passed since.
+            archive::Connection starting;
+            starting.setLoadLaterInBackground(true);
+            starting.setHoldLater(true);
+            connect(starting, file);
+            catalogue(starting);
+            starting.releaseLater();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+            archive::DataSet first(starting);
+            first.SetCommandText(search::buildSearchStatement(kSearchTerm, true, true, true, -1));
+            const Timing t = timeBoth([&] { first.Open(); });
+            std::printf("first search: %8.1f ms  cpu %.1f ms  target < %.0f ms (three fields, %d "
+                        "hits, when the window shows: 2000 ms after the long texts began)\n",
+                        t.wall * 1e3, t.cpu * 1e3, searchTargetMs, first.RecordCount());
+        }
+
         std::printf("rows phase:   %8.1f ms  cpu %.1f ms (the long texts held, as at start; "
                     "loading thread only, median of %d)\n",
                     rowsTime.wall * 1e3, rowsTime.cpu * 1e3, kRuns);

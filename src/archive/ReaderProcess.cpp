@@ -74,6 +74,10 @@ ReaderProcess::ReaderProcess(const QString& program, const QString& file,
 {
     Pipe out;
     Pipe err;
+    // The texts of a large archive pass through this pipe: a larger buffer lets the helper
+    // write on while the loader stores, with fewer wake-ups for both. Where the system refuses
+    // it, the default stays.
+    ::fcntl(out.end(1), F_SETPIPE_SZ, 1 << 20);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
