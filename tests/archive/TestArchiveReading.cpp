@@ -221,6 +221,17 @@ private Q_SLOTS:
         QTest::newRow("lone surrogate")
             << QByteArray("\x3D\xD8x\0", 4) << QStringLiteral("\uFFFDx");
         QTest::newRow("odd byte at the end") << QByteArray("\xFF\xFE\0a", 4) << QString();
+        // One-, two- and three-byte letters in turn, as an article mixes them.
+        const QString mixed = QStringLiteral("a کتاب\u200Cها، 12 € ߿ࠀ.");
+        QTest::newRow("mixed widths")
+            << QByteArray(reinterpret_cast<const char*>(mixed.utf16()), mixed.size() * 2) << mixed;
+        QTest::newRow("high surrogate at the end")
+            << QByteArray("a\0\x3D\xD8", 4) << QStringLiteral("a\uFFFD");
+        QTest::newRow("high surrogate twice")
+            << QByteArray("\x3D\xD8\x3D\xD8\x00\xDE", 6)
+            << QStringLiteral("\uFFFD") + QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("lone low surrogate")
+            << QByteArray("\x00\xDE\xA9\x06", 4) << QStringLiteral("\uFFFDک");
     }
     void jet4Text()
     {
