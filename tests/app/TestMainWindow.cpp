@@ -765,7 +765,9 @@ private Q_SLOTS:
     {
         ProgramFolder folder(rowsWithLongText());
         QTemporaryDir scripts;
-        QVERIFY(holdLongTexts(folder, scripts.path(), "sleep 5"));
+        // Well within the loader's 5 s stall limit, which counts from the texts' release at
+        // the catalogue's build: a pause of 5 s ran into it on a busy machine.
+        QVERIFY(holdLongTexts(folder, scripts.path(), "sleep 3"));
 
         TMainForm form(folder.path());
         form.show();
@@ -778,8 +780,8 @@ private Q_SLOTS:
         QObject::connect(about, &QToolButton::clicked,
                          [&] { seen << QString::number(key(t->currentItem())) << title->text(); });
         // Pressed at the first moment events run inside the selection: while it waits for the
-        // text (which comes 5 s after the rows, seconds after the window is up), or else while
-        // it waits for the page.
+        // text (which comes 3 s after the rows, about a second after the window is up, past the
+        // splash's 2 s), or else while it waits for the page.
         bool pressed = false;
         QTimer press;
         press.setInterval(20);

@@ -273,8 +273,8 @@ public:
             codePage_.emplace(mdb->f->code_page);
     }
 
-    // After every table: the long values whose decoding was left for later, in the order their
-    // cells came. Their chains were checked when their rows were read.
+    // After every table: the long values left for later, in the order their cells came, each
+    // chain read and checked now.
     void writeLaterValues()
     {
         out_.beginLaterValues(later_.size());
@@ -284,7 +284,7 @@ public:
             rowNumber_ = value.row;
             page_ = value.page;
             slot_ = value.slot;
-            chain(value.word, value.pointer, &raw_, true);
+            chain(value.word, value.pointer, &raw_);
             out_.laterValue();
             if (value.text)
                 textValue(reinterpret_cast<const unsigned char*>(raw_.data()), raw_.size());
@@ -594,13 +594,13 @@ private:
             raw.assign(reinterpret_cast<const char*>(data), stored);
             return;
         }
-        chain(word, pointer, &raw, false);
+        chain(word, pointer, &raw);
     }
 
-    // A value kept in long-value rows and long enough to be worth it is decoded after every
-    // table's rows. Its header and its first long-value row are checked now; the rest of its
-    // chain when it is decoded (walking every chain here would cost a read of every page of
-    // texts before the window could show). Answers whether the value was left for later.
+    // A value kept in long-value rows and long enough to be worth it is read after every
+    // table's rows, with its whole chain: only its header is checked now. The rows phase, which
+    // the window waits for, then reads no page of texts (their first pages alone were a page
+    // for every article). Answers whether the value was left for later.
     bool sendLater(const MdbField& field, bool text)
     {
         if (field.siz < MDB_MEMO_OVERHEAD)
@@ -609,25 +609,11 @@ private:
         const std::uint32_t word = le32(header);
         if ((word & 0x80000000u) || (word & 0x3fffffffu) < kLaterValueBytes)
             return false;
-        const std::uint32_t pointer = le32(header + 4);
-        firstLink(word, pointer);
-        later_.push_back({word, pointer, page_, slot_, rowNumber_,
+        checkedLength(word);
+        later_.push_back({word, le32(header + 4), page_, slot_, rowNumber_,
                           std::uint32_t(tableNames_.size() - 1), column_, text});
         out_.laterCell();
         return true;
-    }
-
-    // The checks of chain() that need only the value's first long-value row, which is claimed.
-    void firstLink(std::uint32_t word, std::uint32_t pointer)
-    {
-        const std::uint64_t length = checkedLength(word);
-        const auto [data, size] = longValueRow(pointer, true);
-        if ((word & 0x40000000u) && size != length)
-            damaged(column() + " records " + std::to_string(length) +
-                    " bytes, but its long-value row holds " + std::to_string(size));
-        if (!(word & 0x40000000u) && (size <= 4 || size - 4 > length))
-            damaged(column() + ": its long-value chain does not add up to the " +
-                    std::to_string(length) + " bytes recorded");
     }
 
     std::uint64_t checkedLength(std::uint32_t word)
@@ -639,9 +625,8 @@ private:
     }
 
     // Follows a value's long-value rows (one, or a chain), each checked and claimed for this
-    // value only (but for the first when `firstClaimed`); collects the value into `raw` unless
-    // it is null.
-    void chain(std::uint32_t word, std::uint32_t pointer, std::string* raw, bool firstClaimed)
+    // value only; collects the value into `raw` unless it is null.
+    void chain(std::uint32_t word, std::uint32_t pointer, std::string* raw)
     {
         const std::uint64_t length = checkedLength(word);
         if (raw) {
@@ -649,7 +634,7 @@ private:
             raw->reserve(length);
         }
         if (word & 0x40000000u) {
-            const auto [data, size] = longValueRow(pointer, !firstClaimed);
+            const auto [data, size] = longValueRow(pointer);
             if (size != length)
                 damaged(column() + " records " + std::to_string(length) +
                         " bytes, but its long-value row holds " + std::to_string(size));
@@ -658,8 +643,8 @@ private:
             return;
         }
         std::uint64_t collected = 0;
-        for (bool first = true; pointer != 0; first = false) {
-            const auto [data, size] = longValueRow(pointer, !(first && firstClaimed));
+        while (pointer != 0) {
+            const auto [data, size] = longValueRow(pointer);
             // Every link carries a part of the value; an empty one only lengthens the chain.
             if (size <= 4 || collected + (size - 4) > length)
                 damaged(column() + ": its long-value chain does not add up to the " +
@@ -680,10 +665,9 @@ private:
         std::size_t size;
     };
 
-    Span longValueRow(std::uint32_t pointer, bool claim)
+    Span longValueRow(std::uint32_t pointer)
     {
-        if (claim)
-            budget_.claimLongValueRow(pointer, [this] { return column(); });
+        budget_.claimLongValueRow(pointer, [this] { return column(); });
         const std::uint32_t page = pointer >> 8;
         const unsigned row = pointer & 0xff;
         const auto where = [&] {
