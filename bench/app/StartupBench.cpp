@@ -2,9 +2,14 @@
 // Time from process start to the main window shown, less the splash's fixed 2000 ms pause, on
 // the demo archive and on the large generated ones (about 100 MB of text, and 1 GB with
 // --gigabyte). Each run is a fresh process; prints medians beside the targets.
-// Run by hand (offscreen platform): kavresh-startup-bench [runs] [--keep DIR] [--gigabyte]
+// Run by hand: kavresh-startup-bench [runs] [--keep DIR] [--gigabyte] [--on-x]
+// Without --on-x each run is this program in a fresh process on the offscreen platform, timed
+// from the kernel's record of its start to the window exposed. With --on-x it is the reader
+// itself, watched from outside: started on an X server of the bench's own with a window
+// manager, timed from its spawning to its main window mapped.
 // With --keep DIR the generated archives are kept in DIR and reused by later runs.
 #include "LargeArchive.h"
+#include "XServer.h"
 #include "app/AboutForm.h"
 #include "app/Application.h"
 #include "app/Fonts.h"
@@ -17,8 +22,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -99,7 +107,88 @@ Figure measure(const QString& self, const QString& folder, int runs)
     return {median(walls), median(cpus)};
 }
 
-// A program folder beside `archive`, whose DB/Kavresh.mdb is a link to it.
+// Whether a viewable window under `w` has the title `title`: the reader's main window, once
+// mapped (with a window manager, inside its frame).
+bool titledWindowViewable(Display* display, Window w, const QByteArray& title)
+{
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, w, &attributes) && attributes.map_state == IsViewable) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, w, name, 0, 256, False, utf8, &type, &format, &count,
+                               &after, &data) == Success &&
+            data) {
+            const bool same = QByteArray(reinterpret_cast<const char*>(data), int(count)) == title;
+            XFree(data);
+            if (same)
+                return true;
+        }
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, w, &root, &parent, &children, &count))
+        return false;
+    bool found = false;
+    for (unsigned int i = 0; i < count && !found; ++i)
+        found = titledWindowViewable(display, children[i], title);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// Windows come and go while the tree is walked; an error on one that went is no fault.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The reader in `folder` started afresh `runs` times on the server, each timed from its
+// spawning to its main window mapped, less the pause.
+Figure measureOnX(const QString& display, const QString& folder, int runs)
+{
+    Display* x = XOpenDisplay(display.toLocal8Bit().constData());
+    if (!x)
+        return {std::nan(""), std::nan("")};
+    XSetErrorHandler(ignoreXError);
+    const QByteArray title = QStringLiteral("مجله کاورش").toUtf8();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    std::vector<double> walls;
+    for (int i = 0; i < runs; ++i) {
+        QProcess reader;
+        reader.setProcessEnvironment(env);
+        reader.setProgram(folder + QStringLiteral("kavresh"));
+        reader.setStandardOutputFile(QProcess::nullDevice());
+        reader.setStandardErrorFile(QProcess::nullDevice());
+        QElapsedTimer clock;
+        clock.start();
+        reader.start();
+        bool shown = false;
+        while (!shown && clock.elapsed() < 60000 && reader.state() != QProcess::NotRunning) {
+            QThread::msleep(2);
+            shown = titledWindowViewable(x, DefaultRootWindow(x), title);
+        }
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        if (shown)
+            walls.push_back(ms - kSplashPauseMs);
+        reader.kill();
+        reader.waitForFinished(10000);
+        // Its window gone before the next start.
+        for (int wait = 0; wait < 500 && titledWindowViewable(x, DefaultRootWindow(x), title);
+             ++wait)
+            QThread::msleep(10);
+    }
+    XCloseDisplay(x);
+    return {median(walls), std::nan("")};
+}
+
+// A program folder beside `archive`, whose DB/Kavresh.mdb is a link to it; with a copy of the
+// reader itself, which finds its folder from where it runs.
 QString largeProgramFolder(const QString& dir, const QString& archive)
 {
     QDir root(dir);
@@ -115,6 +204,7 @@ QString largeProgramFolder(const QString& dir, const QString& archive)
                 root.filePath(QStringLiteral("Pics/0.jpg")));
     QFile::link(program + QStringLiteral("/kavresh-jet-reader"),
                 root.filePath(QStringLiteral("kavresh-jet-reader")));
+    QFile::copy(program + QStringLiteral("/kavresh"), root.filePath(QStringLiteral("kavresh")));
     return root.path() + QLatin1Char('/');
 }
 
@@ -148,10 +238,25 @@ int main(int argc, char** argv)
     QDir().mkpath(dir);
     const QString self = QString::fromLocal8Bit(argv[0]);
     const QString demo = QStringLiteral(KAVRESH_PROGRAM_DIR "/");
-    std::printf("start to window shown, less the 2000 ms pause; median of %d fresh processes; "
+    XServer server;
+    const bool onX = args.contains(QStringLiteral("--on-x"));
+    std::optional<QCoreApplication> app; // for the server's processes
+    if (onX) {
+        app.emplace(argc, argv);
+        QString error;
+        if (!server.start(&error) || !server.setWindowManager(true)) {
+            std::fprintf(stderr, "no X server with a window manager: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    const auto measureStart = [&](const QString& folder) {
+        return onX ? measureOnX(server.display(), folder, runs) : measure(self, folder, runs);
+    };
+    std::printf("start to window %s, less the 2000 ms pause; median of %d fresh processes; "
                 "%d cores, load average %s\n",
-                runs, QThread::idealThreadCount(), qPrintable(loadAverage()));
-    const Figure demoFigure = measure(self, demo, runs);
+                onX ? "mapped (Xvfb and openbox, timed from outside)" : "shown (offscreen)", runs,
+                QThread::idealThreadCount(), qPrintable(loadAverage()));
+    const Figure demoFigure = measureStart(demo);
     std::printf("demo archive:  %8.1f ms  cpu %.1f ms\n", demoFigure.wall, demoFigure.cpu);
 
     // The archive's size may cost at most 150 ms over the demo's start, in the same run.
@@ -164,7 +269,7 @@ int main(int argc, char** argv)
         const qint64 textBytes = bench::ensureLargeArchive(archive, bytes);
         QTemporaryDir folder;
         const QString program = largeProgramFolder(folder.path(), archive);
-        const Figure figure = measure(self, program, runs);
+        const Figure figure = measureStart(program);
         std::printf("large archive: %8.1f ms  cpu %.1f ms  target < %.0f ms (%.1f MB of text)\n",
                     figure.wall, figure.cpu, targetMs, double(textBytes) / 1e6);
     }
