@@ -26,6 +26,7 @@
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -87,24 +88,20 @@ struct Figure
     double cpu = 0;
 };
 
-Figure measure(const QString& self, const QString& folder, int runs)
+// One start of this program on the offscreen platform, in a fresh process.
+std::optional<Figure> startOffscreen(const QString& self, const QString& folder)
 {
-    std::vector<double> walls, cpus;
-    for (int i = 0; i < runs; ++i) {
-        QProcess p;
-        p.start(self, {QStringLiteral("--show"), folder});
-        p.waitForFinished(120000);
-        const QStringList numbers =
-            QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-        bool wallOk = false, cpuOk = false;
-        const double wall = numbers.value(0).toDouble(&wallOk);
-        const double cpu = numbers.value(1).toDouble(&cpuOk);
-        if (wallOk && cpuOk) {
-            walls.push_back(wall);
-            cpus.push_back(cpu);
-        }
-    }
-    return {median(walls), median(cpus)};
+    QProcess p;
+    p.start(self, {QStringLiteral("--show"), folder});
+    p.waitForFinished(120000);
+    const QStringList numbers =
+        QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    bool wallOk = false, cpuOk = false;
+    const double wall = numbers.value(0).toDouble(&wallOk);
+    const double cpu = numbers.value(1).toDouble(&cpuOk);
+    if (!wallOk || !cpuOk)
+        return std::nullopt;
+    return Figure{wall, cpu};
 }
 
 // Whether a viewable window under `w` has the title `title`: the reader's main window, once
@@ -146,45 +143,36 @@ int ignoreXError(Display*, XErrorEvent*)
     return 0;
 }
 
-// The reader in `folder` started afresh `runs` times on the server, each timed from its
-// spawning to its main window mapped, less the pause.
-Figure measureOnX(const QString& display, const QString& folder, int runs)
+// One start of the reader in `folder` on the server, timed from its spawning to its main window
+// mapped, less the pause.
+std::optional<Figure> startOnX(Display* x, const QString& display, const QString& folder)
 {
-    Display* x = XOpenDisplay(display.toLocal8Bit().constData());
-    if (!x)
-        return {std::nan(""), std::nan("")};
-    XSetErrorHandler(ignoreXError);
     const QByteArray title = QStringLiteral("مجله کاورش").toUtf8();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    std::vector<double> walls;
-    for (int i = 0; i < runs; ++i) {
-        QProcess reader;
-        reader.setProcessEnvironment(env);
-        reader.setProgram(folder + QStringLiteral("kavresh"));
-        reader.setStandardOutputFile(QProcess::nullDevice());
-        reader.setStandardErrorFile(QProcess::nullDevice());
-        QElapsedTimer clock;
-        clock.start();
-        reader.start();
-        bool shown = false;
-        while (!shown && clock.elapsed() < 60000 && reader.state() != QProcess::NotRunning) {
-            QThread::msleep(2);
-            shown = titledWindowViewable(x, DefaultRootWindow(x), title);
-        }
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
-        if (shown)
-            walls.push_back(ms - kSplashPauseMs);
-        reader.kill();
-        reader.waitForFinished(10000);
-        // Its window gone before the next start.
-        for (int wait = 0; wait < 500 && titledWindowViewable(x, DefaultRootWindow(x), title);
-             ++wait)
-            QThread::msleep(10);
+    QProcess reader;
+    reader.setProcessEnvironment(env);
+    reader.setProgram(folder + QStringLiteral("kavresh"));
+    reader.setStandardOutputFile(QProcess::nullDevice());
+    reader.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    reader.start();
+    bool shown = false;
+    while (!shown && clock.elapsed() < 60000 && reader.state() != QProcess::NotRunning) {
+        QThread::msleep(2);
+        shown = titledWindowViewable(x, DefaultRootWindow(x), title);
     }
-    XCloseDisplay(x);
-    return {median(walls), std::nan("")};
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    reader.kill();
+    reader.waitForFinished(10000);
+    // Its window gone before the next start.
+    for (int wait = 0; wait < 500 && titledWindowViewable(x, DefaultRootWindow(x), title); ++wait)
+        QThread::msleep(10);
+    if (!shown)
+        return std::nullopt;
+    return Figure{ms - kSplashPauseMs, std::nan("")};
 }
 
 // A program folder beside `archive`, whose DB/Kavresh.mdb is a link to it; with a copy of the
@@ -249,29 +237,60 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const auto measureStart = [&](const QString& folder) {
-        return onX ? measureOnX(server.display(), folder, runs) : measure(self, folder, runs);
-    };
-    std::printf("start to window %s, less the 2000 ms pause; median of %d fresh processes; "
-                "%d cores, load average %s\n",
-                onX ? "mapped (Xvfb and openbox, timed from outside)" : "shown (offscreen)", runs,
-                QThread::idealThreadCount(), qPrintable(loadAverage()));
-    const Figure demoFigure = measureStart(demo);
-    std::printf("demo archive:  %8.1f ms  cpu %.1f ms\n", demoFigure.wall, demoFigure.cpu);
+    Display* x = onX ? XOpenDisplay(server.display().toLocal8Bit().constData()) : nullptr;
+    if (onX && !x) {
+        std::fprintf(stderr, "cannot open the display %s\n", qPrintable(server.display()));
+        return 1;
+    }
+    XSetErrorHandler(ignoreXError);
 
-    // The archive's size may cost at most 150 ms over the demo's start, in the same run.
-    const double targetMs = demoFigure.wall + 150;
+    struct Start
+    {
+        QString name;
+        QString folder;
+        double textMb = 0;
+        std::vector<double> walls, cpus;
+    };
+    std::vector<Start> starts{{QStringLiteral("demo archive: "), demo, 0, {}, {}}};
+    std::vector<std::unique_ptr<QTemporaryDir>> folders;
     std::vector<qint64> sizes{bench::kTextBytes};
     if (args.contains(QStringLiteral("--gigabyte")))
         sizes.push_back(bench::kGigabyteTextBytes);
     for (const qint64 bytes : sizes) {
         const QString archive = dir + QLatin1Char('/') + bench::largeArchiveName(bytes);
         const qint64 textBytes = bench::ensureLargeArchive(archive, bytes);
-        QTemporaryDir folder;
-        const QString program = largeProgramFolder(folder.path(), archive);
-        const Figure figure = measureStart(program);
-        std::printf("large archive: %8.1f ms  cpu %.1f ms  target < %.0f ms (%.1f MB of text)\n",
-                    figure.wall, figure.cpu, targetMs, double(textBytes) / 1e6);
+        folders.push_back(std::make_unique<QTemporaryDir>());
+        starts.push_back({QStringLiteral("large archive:"),
+                          largeProgramFolder(folders.back()->path(), archive),
+                          double(textBytes) / 1e6,
+                          {},
+                          {}});
+    }
+    std::printf("start to window %s, less the 2000 ms pause; median of %d fresh processes, the "
+                "archives in turns; %d cores, load average %s\n",
+                onX ? "mapped (Xvfb and openbox, timed from outside)" : "shown (offscreen)", runs,
+                QThread::idealThreadCount(), qPrintable(loadAverage()));
+    // In turns, so that whatever else the machine does falls on all alike.
+    for (int i = 0; i < runs; ++i) {
+        for (Start& start : starts) {
+            const std::optional<Figure> figure = onX ? startOnX(x, server.display(), start.folder)
+                                                     : startOffscreen(self, start.folder);
+            if (figure) {
+                start.walls.push_back(figure->wall);
+                start.cpus.push_back(figure->cpu);
+            }
+        }
+    }
+    if (x)
+        XCloseDisplay(x);
+    // The archive's size may cost at most 150 ms over the demo's start, in the same run.
+    const double targetMs = median(starts.front().walls) + 150;
+    for (const Start& start : starts) {
+        std::printf("%s %8.1f ms  cpu %.1f ms", qPrintable(start.name), median(start.walls),
+                    median(start.cpus));
+        if (start.textMb > 0)
+            std::printf("  target < %.0f ms (%.1f MB of text)", targetMs, start.textMb);
+        std::printf("\n");
     }
     return 0;
 }

@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -32,8 +33,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 namespace app {
 
@@ -254,6 +257,20 @@ void TMainForm::FormShow()
     ADODataSet_AllMags.Open();
     LogoForm->keepPaintedUntil(pause);
     delete LogoForm;
+    // The window appears once this returns. The long texts give way until it is on the screen
+    // (a second at most), as they did to the catalogue: mapping and painting it while they
+    // load took longer on a large archive.
+    ADOConnection1.holdLaterAgain();
+    auto* shown = new QTimer(this);
+    const QDeadlineTimer bound(1000);
+    connect(shown, &QTimer::timeout, this, [this, shown, bound] {
+        if ((windowHandle() != nullptr && windowHandle()->isExposed()) || bound.hasExpired()) {
+            shown->stop();
+            shown->deleteLater();
+            ADOConnection1.releaseLater();
+        }
+    });
+    shown->start(10);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

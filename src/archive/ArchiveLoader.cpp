@@ -558,6 +558,12 @@ private:
         for (;;) {
             if (untilRows && decoder_.rowsComplete() && sink_.laterLeft() > 0)
                 return false;
+            // Held again while the texts load in the background: the helper stops too, once
+            // the pipe is full.
+            if (!untilRows && options_.laterInBackground && values_->held() && !awaitRelease()) {
+                stopHelper();
+                throw LoadEnded(endedMessage());
+            }
             const auto now = Clock::now();
             if (stopped_) {
                 stopHelper();

@@ -95,6 +95,12 @@ void Connection::releaseLater()
         background_->values()->release();
 }
 
+void Connection::holdLaterAgain()
+{
+    if (background_)
+        background_->values()->hold();
+}
+
 QString Connection::leftOutCause(const QString& table) const
 {
     for (const LeftOutTable& left : leftOut_)

@@ -67,6 +67,9 @@ public:
     // needs a text, so that it takes no time from the first steps after connecting.
     void setHoldLater(bool hold) { holdLater_ = hold; }
     void releaseLater();
+    // Holds the long texts' thread again, between two pieces of what it reads, until
+    // releaseLater() or a wait for a text.
+    void holdLaterAgain();
     // Called with true about every 100 ms while a statement or a read waits for the long
     // texts, and with false when such a wait ends.
     void setWaitFeedback(std::function<void(bool)> feedback);

@@ -66,6 +66,12 @@ void LaterValues::release()
     changed_.notify_all();
 }
 
+bool LaterValues::held() const
+{
+    const std::lock_guard lock(mutex_);
+    return held_;
+}
+
 bool LaterValues::awaitRelease(std::chrono::milliseconds limit) const
 {
     std::unique_lock lock(mutex_);

@@ -36,10 +36,12 @@ public:
     // The load ended without every value: each wait, now or later, raises ArchiveError(message).
     void fail(const QString& message);
 
-    // While held, the loading thread does not begin (it may be given a moment of quiet, as
-    // the start of the program is); any wait lets it go, as release does.
+    // While held, the loading thread does not begin, or stops between two pieces of what it
+    // reads (it may be given a moment of quiet, as the start of the program is); any wait
+    // lets it go, as release does.
     void hold();
     void release();
+    bool held() const;
     // The loading side: waits up to `limit` for the hold to end; answers whether it has.
     bool awaitRelease(std::chrono::milliseconds limit) const;
 

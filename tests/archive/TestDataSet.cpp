@@ -644,6 +644,36 @@ private Q_SLOTS:
         }
     }
 
+    // Held again while they load (as while the window first appears), the long texts stop
+    // coming until released, or until a read needs one.
+    void heldAgainWhileLoading()
+    {
+        QTemporaryDir folder;
+        const QString file = dir_.filePath(QStringLiteral("long.mdb"));
+        const QString helper = testsupport::slowReader(folder.path(), file, "sleep 1");
+        QVERIFY(!helper.isEmpty());
+        for (const bool release : {true, false}) {
+            Connection c;
+            c.setHelperPath(helper);
+            c.setLoadLaterInBackground(true);
+            c.SetConnectionString(archive::jetConnectionString(file));
+            c.SetConnected(true);
+            QTest::qWait(300); // the thread reads on, waiting for the texts
+            c.holdLaterAgain();
+            QTest::qWait(1700); // they were there to read a second after the rows
+            QVERIFY(!c.laterValues()->complete());
+            if (release) {
+                c.releaseLater();
+                QTRY_VERIFY(c.laterValues()->complete());
+            } else {
+                DataSet data(c);
+                data.SetCommandText(QStringLiteral("select Matn from Kavresh where Id = 7"));
+                data.Open();
+                QCOMPARE(data.FieldByName(QStringLiteral("Matn")).AsWideString(), longText_);
+            }
+        }
+    }
+
     // Damage found only in the long texts: said when a text is read, with the message the
     // connecting would have given, and told to the program; never shown as a text.
     void damageFoundAfterConnecting()
