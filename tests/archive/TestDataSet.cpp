@@ -616,61 +616,48 @@ private Q_SLOTS:
         }
     }
 
-    // Held, the long texts wait for their release, or for the first read that needs one.
+    // Held, the long texts wait for their release, or for the first read that needs one: held
+    // from the start, or held again while they load (as while the window first appears).
+    void heldUntilReleasedOrNeeded_data()
+    {
+        QTest::addColumn<bool>("again");
+        QTest::addColumn<bool>("release");
+        QTest::newRow("from the start, released") << false << true;
+        QTest::newRow("from the start, needed") << false << false;
+        QTest::newRow("again, released") << true << true;
+        QTest::newRow("again, needed") << true << false;
+    }
     void heldUntilReleasedOrNeeded()
     {
+        QFETCH(bool, again);
+        QFETCH(bool, release);
         QTemporaryDir folder;
         const QString file = dir_.filePath(QStringLiteral("long.mdb"));
-        const QString helper = testsupport::slowReader(folder.path(), file, "true");
+        const QString helper =
+            testsupport::slowReader(folder.path(), file, again ? "sleep 1" : "true");
         QVERIFY(!helper.isEmpty());
-        for (const bool release : {true, false}) {
-            Connection c;
-            c.setHelperPath(helper);
-            c.setLoadLaterInBackground(true);
-            c.setHoldLater(true);
-            c.SetConnectionString(archive::jetConnectionString(file));
-            c.SetConnected(true);
-            QTest::qWait(500);
-            QVERIFY(!c.laterValues()->complete());
-            if (release) {
-                c.releaseLater();
-                QTRY_VERIFY(c.laterValues()->complete());
-            } else {
-                DataSet data(c);
-                data.SetCommandText(QStringLiteral("select Matn from Kavresh where Id = 7"));
-                data.Open();
-                QCOMPARE(data.FieldByName(QStringLiteral("Matn")).AsWideString(), longText_);
-            }
-        }
-    }
-
-    // Held again while they load (as while the window first appears), the long texts stop
-    // coming until released, or until a read needs one.
-    void heldAgainWhileLoading()
-    {
-        QTemporaryDir folder;
-        const QString file = dir_.filePath(QStringLiteral("long.mdb"));
-        const QString helper = testsupport::slowReader(folder.path(), file, "sleep 1");
-        QVERIFY(!helper.isEmpty());
-        for (const bool release : {true, false}) {
-            Connection c;
-            c.setHelperPath(helper);
-            c.setLoadLaterInBackground(true);
-            c.SetConnectionString(archive::jetConnectionString(file));
-            c.SetConnected(true);
+        Connection c;
+        c.setHelperPath(helper);
+        c.setLoadLaterInBackground(true);
+        c.setHoldLater(!again);
+        c.SetConnectionString(archive::jetConnectionString(file));
+        c.SetConnected(true);
+        if (again) {
             QTest::qWait(300); // the thread reads on, waiting for the texts
             c.holdLaterAgain();
             QTest::qWait(1700); // they were there to read a second after the rows
-            QVERIFY(!c.laterValues()->complete());
-            if (release) {
-                c.releaseLater();
-                QTRY_VERIFY(c.laterValues()->complete());
-            } else {
-                DataSet data(c);
-                data.SetCommandText(QStringLiteral("select Matn from Kavresh where Id = 7"));
-                data.Open();
-                QCOMPARE(data.FieldByName(QStringLiteral("Matn")).AsWideString(), longText_);
-            }
+        } else {
+            QTest::qWait(500);
+        }
+        QVERIFY(!c.laterValues()->complete());
+        if (release) {
+            c.releaseLater();
+            QTRY_VERIFY(c.laterValues()->complete());
+        } else {
+            DataSet data(c);
+            data.SetCommandText(QStringLiteral("select Matn from Kavresh where Id = 7"));
+            data.Open();
+            QCOMPARE(data.FieldByName(QStringLiteral("Matn")).AsWideString(), longText_);
         }
     }
 
