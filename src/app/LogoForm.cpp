@@ -25,6 +25,21 @@ QPoint desktopCentre(const QSize& size)
     return {std::max(centre.x(), desktop.left()), std::max(centre.y(), desktop.top())};
 }
 
+void whenExposed(QWidget* widget, int boundMs, std::function<void()> then)
+{
+    auto* poll = new QTimer(widget);
+    const QDeadlineTimer bound(boundMs);
+    QObject::connect(poll, &QTimer::timeout, widget, [widget, poll, bound, then = std::move(then)] {
+        const QWindow* window = widget->windowHandle();
+        if ((window == nullptr || !window->isExposed()) && !bound.hasExpired())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        then();
+    });
+    poll->start(10);
+}
+
 TLogoForm::TLogoForm(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       Image1(new QLabel(this))
@@ -52,13 +67,7 @@ void TLogoForm::showAndPaint()
     // for the window to be exposed, a second at most, looking at short intervals.
     if (QWindow* window = windowHandle(); window != nullptr && !window->isExposed()) {
         QEventLoop loop;
-        const QDeadlineTimer bound(1000);
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (window->isExposed() || bound.hasExpired())
-                loop.quit();
-        });
-        poll.start(10);
+        whenExposed(this, 1000, [&loop] { loop.quit(); });
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     repaint();

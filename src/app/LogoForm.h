@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 
@@ -38,5 +39,10 @@ private:
 // Places a window of the given outer size at the centre of the rectangle that spans all
 // screens, never left of or above it.
 QPoint desktopCentre(const QSize& size);
+
+// Runs `then` from the event loop once the widget's window is exposed (a window manager maps
+// it in its own time), looking at short intervals, or once `boundMs` have passed; not at all
+// when the widget is gone first.
+void whenExposed(QWidget* widget, int boundMs, std::function<void()> then);
 
 } // namespace app

@@ -24,7 +24,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -33,10 +32,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QWindow>
 
 namespace app {
 
@@ -261,16 +258,7 @@ void TMainForm::FormShow()
     // (a second at most), as they did to the catalogue: mapping and painting it while they
     // load took longer on a large archive.
     ADOConnection1.holdLaterAgain();
-    auto* shown = new QTimer(this);
-    const QDeadlineTimer bound(1000);
-    connect(shown, &QTimer::timeout, this, [this, shown, bound] {
-        if ((windowHandle() != nullptr && windowHandle()->isExposed()) || bound.hasExpired()) {
-            shown->stop();
-            shown->deleteLater();
-            ADOConnection1.releaseLater();
-        }
-    });
-    shown->start(10);
+    whenExposed(this, 1000, [this] { ADOConnection1.releaseLater(); });
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
