@@ -2,8 +2,10 @@
 
 #include "app/Accessibility.h"
 
+#include "app/LineEditAccessible.h"
 #include "app/PictureLink.h"
 #include "guard/HeldCommands.h"
+#include "viewer/ReadOnlyText.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
@@ -11,9 +13,11 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <functional>
 
 namespace app {
@@ -176,7 +180,7 @@ void followEntryInList(QComboBox* combo)
 // be selected, not chosen, over the bus. This one is named by its caption, opens and closes its
 // list, moves to the next or previous item and chooses the item that the bus selects in the
 // list; each of these is posted, so the bus call returns at once.
-class ComboInterface final : public QAccessibleWidget
+class ComboInterface final : public QAccessibleWidget, public viewer::ReadOnlyText
 {
 public:
     explicit ComboInterface(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox)
@@ -186,11 +190,22 @@ public:
                            [combo](const QModelIndex& index) { choose(combo, index.row()); });
     }
 
+    // The entry as text, where a screen reader looks for what the box shows.
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // On this platform a combo box is named by its entry; its caption comes as the label that
+    // labels it (the labelled-by relation), so a screen reader says both.
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Value ||
-            (t == QAccessible::Name && combo()->accessibleName().isEmpty()))
+        if (t == QAccessible::Value || t == QAccessible::Name)
             return combo()->currentText();
+        if (t == QAccessible::Description && combo()->accessibleDescription().isEmpty())
+            return combo()->accessibleName();
         return QAccessibleWidget::text(t);
     }
 
@@ -260,6 +275,7 @@ public:
 
 private:
     QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+    QString readText() const override { return combo()->currentText(); }
 };
 
 QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
@@ -276,6 +292,8 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
         followBusSelection(table, [table](const QModelIndex& row) { table->setCurrentIndex(row); });
         return nullptr;
     }
+    if (className == QLatin1String("QLineEdit"))
+        return lineEditAccessible(static_cast<QLineEdit*>(object));
     if (className == QLatin1String("QComboBox"))
         return new ComboInterface(static_cast<QComboBox*>(object));
     if (className == QLatin1String("app::PictureLink"))
@@ -292,6 +310,48 @@ void installAccessibleInterfaces()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void followExpansion(QTreeView* tree)
+{
+    const auto tell = [tree](const QModelIndex& index) {
+        if (!QAccessible::isActive())
+            return;
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(tree);
+        const QRect area = tree->visualRect(index);
+        if (!table || !area.isValid())
+            return;
+        // The item's interface is the toolkit's cell at its place on the screen.
+        const QPoint at = tree->viewport()->mapToGlobal(area.center());
+        QAccessibleInterface* item = table->childAt(at.x(), at.y());
+        if (!item)
+            return;
+        QAccessible::State changed;
+        changed.expanded = true;
+        changed.collapsed = true;
+        QAccessibleStateChangeEvent event(item, changed);
+        QAccessible::updateAccessibility(&event);
+    };
+    QObject::connect(tree, &QTreeView::expanded, tree, tell);
+    QObject::connect(tree, &QTreeView::collapsed, tree, tell);
+}
+
+QString treePlace(const QTreeWidgetItem* item)
+{
+    int level = 1;
+    for (const QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+        ++level;
+    const QTreeWidgetItem* parent = item->parent();
+    const QTreeWidget* tree = item->treeWidget();
+    const int place =
+        parent ? parent->indexOfChild(const_cast<QTreeWidgetItem*>(item))
+               : (tree ? tree->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) : -1);
+    const int count = parent ? parent->childCount() : (tree ? tree->topLevelItemCount() : 0);
+    const QLocale persian(QLocale::Persian, QLocale::Iran);
+    if (place < 0)
+        return QStringLiteral("سطح %1").arg(persian.toString(level));
+    return QStringLiteral("سطح %1، %2 از %3")
+        .arg(persian.toString(level), persian.toString(place + 1), persian.toString(count));
 }
 
 void nameControl(QWidget* control, const QString& name, const QString& description)

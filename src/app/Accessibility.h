@@ -5,6 +5,8 @@
 #include <QString>
 
 class QLabel;
+class QTreeView;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace app {
@@ -17,6 +19,15 @@ namespace app {
 // link is a link with a press action. Installed once per
 // application; later calls do nothing.
 void installAccessibleInterfaces();
+
+// Tells assistive technology when an item of the tree is expanded or collapsed, as a state
+// change of that item (the toolkit tells only the rows that came or went).
+void followExpansion(QTreeView* tree);
+
+// How an item of a tree places itself for assistive technology: its level, and its place
+// among its siblings ("سطح ۲، ۳ از ۱۳"). The toolkit tells the tree's rows as one flat table,
+// where a row's number counts every row shown.
+QString treePlace(const QTreeWidgetItem* item);
 
 // Names a control for assistive technology; the description says what the name leaves out.
 void nameControl(QWidget* control, const QString& name, const QString& description = {});

@@ -2,6 +2,7 @@
 
 #include "app/MainForm.h"
 
+#include "app/Accessibility.h"
 #include "app/BrowserMouseHook.h"
 #include "app/KeyboardLayout.h"
 #include "app/LogoForm.h"
@@ -69,6 +70,8 @@ public:
             return id_;
         case KindRole:
             return ArticleNode;
+        case Qt::AccessibleDescriptionRole:
+            return treePlace(this);
         default:
             return QTreeWidgetItem::data(column, role);
         }
@@ -77,6 +80,19 @@ public:
 private:
     int id_;
     QIcon icon_;
+};
+
+// An issue's node: tells assistive technology its place among the issues.
+class IssueItem final : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && role == Qt::AccessibleDescriptionRole)
+            return treePlace(this);
+        return QTreeWidgetItem::data(column, role);
+    }
 };
 
 // The catalogue's nodes are built away from the tree and put in it at once: one change for
@@ -93,7 +109,7 @@ public:
 
     void addIssue(const QString& text, int key) override
     {
-        auto* node = new QTreeWidgetItem({text});
+        auto* node = new IssueItem(QStringList{text});
         node->setIcon(0, icons_.value(IssueNode));
         node->setData(0, KeyRole, key);
         node->setData(0, KindRole, IssueNode);

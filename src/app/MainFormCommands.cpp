@@ -15,6 +15,7 @@
 #include "search/HighlightSearchClause.h"
 #include "search/SearchListForm.h"
 #include "viewer/PageBrowser.h"
+#include "viewer/PageReading.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -25,6 +26,13 @@
 #include <QWindow>
 
 namespace app {
+
+namespace {
+
+// The article's text is the third of the page's reading parts (title, author, text).
+constexpr int readingTextPart = 2;
+
+} // namespace
 
 void TMainForm::agb_StyleClick()
 {
@@ -93,7 +101,13 @@ void TMainForm::moveToMark(bool backwards)
     if (!Panel_Browser->isVisible())
         return;
     focusPage();
-    WebBrowser1->selectNextMatch(QString::fromUtf16(search::kHighlightSelector), backwards);
+    int count = 0;
+    QString text;
+    const std::optional<int> mark = WebBrowser1->selectNextMatch(
+        QString::fromUtf16(search::kHighlightSelector), backwards, &count, &text);
+    // A screen reader hears which mark it is and the line it stands on.
+    if (mark)
+        WebBrowser1->reading()->moveToMatch(readingTextPart, text, *mark, count);
 }
 
 void TMainForm::AdvGlowButton2Click()

@@ -294,6 +294,7 @@ void TMainForm::buildCatalogueTree()
     JvTreeView1->setRootIsDecorated(false);
     JvTreeView1->setIconSize(QSize(24, 24));
     JvTreeView1->setUniformRowHeights(true);
+    followExpansion(JvTreeView1);
     JvTreeView1->setFrameShape(QFrame::Box);
     JvTreeView1->setMinimumWidth(30);
     JvTreeView1->setStyleSheet(QStringLiteral("QTreeView::item { height: 32px; }"));
@@ -343,6 +344,9 @@ void TMainForm::buildContentArea()
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     browserLayout->addWidget(WebBrowser1);
     nameControl(WebBrowser1->view(), QStringLiteral("متن مقاله"));
+    // Title, author and text, as the page shows them, are what a screen reader reads.
+    WebBrowser1->setReadingElements(
+        {QStringLiteral("Title"), QStringLiteral("Autor"), QStringLiteral("Matn")});
     column->addWidget(Panel_Browser, 1);
 
     AdvPanel1->hide();

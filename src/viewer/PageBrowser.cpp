@@ -7,15 +7,19 @@
 #include "viewer/HeapTrim.h"
 #include "viewer/Page.h"
 #include "viewer/PageError.h"
+#include "viewer/PageReading.h"
 #include "viewer/PageSupport.h"
 #include "viewer/PageView.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPrinter>
 #include <QTimer>
@@ -104,6 +108,7 @@ PageBrowser::PageBrowser(QWidget* parent) : QWidget(parent), view_(new PageView(
     layout->addWidget(view_);
     setFocusProxy(view_);
     QAccessible::installActivationObserver(this);
+    qApp->installEventFilter(this);
 
     QWebEnginePage* page = view_->page();
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
@@ -118,6 +123,7 @@ PageBrowser::PageBrowser(QWidget* parent) : QWidget(parent), view_(new PageView(
             loaded_ = true;
             loadOk_ = true;
             loadError_.clear();
+            readAgain();
             break;
         case QWebEngineLoadingInfo::LoadFailedStatus:
             loaded_ = true;
@@ -144,11 +150,60 @@ PageBrowser::PageBrowser(QWidget* parent) : QWidget(parent), view_(new PageView(
 
 PageBrowser::~PageBrowser()
 {
+    qApp->removeEventFilter(this);
     QAccessible::removeActivationObserver(this);
+}
+
+bool PageBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    // The reading keys move the reading caret as well; the page still scrolls with them.
+    if (event->type() == QEvent::KeyPress && QAccessible::isActive() && watched == inputWidget())
+        view_->reading()->moveByKey(*static_cast<QKeyEvent*>(event));
+    return false;
+}
+
+PageReading* PageBrowser::reading() const
+{
+    return view_->reading();
+}
+
+void PageBrowser::setReadingElements(const QStringList& ids)
+{
+    readingIds_ = ids;
+    readAgain();
+}
+
+void PageBrowser::readAgain()
+{
+    if (readingIds_.isEmpty() || !QAccessible::isActive() || readingDue_)
+        return;
+    readingDue_ = true;
+    QTimer::singleShot(0, this, [this] {
+        readingDue_ = false;
+        if (!loaded_)
+            return; // the load's end reads it
+        const qint64 serial = ++readings_;
+        const QString script =
+            pageSupportScript() +
+            QStringLiteral(";(function(p){try{var K=window.kavreshPage;return p.ids.map("
+                           "function(id){var e=document.getElementById(id);"
+                           "return e instanceof HTMLElement?K.text(e):'';});}"
+                           "catch(x){return null;}})(") +
+            jsonLiteral(QJsonObject{{"ids", QJsonArray::fromStringList(readingIds_)}}) + u')';
+        QPointer<PageBrowser> self(this);
+        view_->page()->runJavaScript(
+            script, QWebEngineScript::ApplicationWorld, [self, serial](const QVariant& parts) {
+                // Only the answer to the latest reading counts.
+                if (self && serial == self->readings_ && parts.canConvert<QStringList>())
+                    self->view_->reading()->setParts(parts.toStringList());
+            });
+    });
 }
 
 void PageBrowser::accessibilityActiveChanged(bool active)
 {
+    if (active)
+        readAgain();
     // Not waited for: nothing the caller does depends on it.
     view_->page()->runJavaScript(
         QStringLiteral("window.kavreshPage&&window.kavreshPage.layOutWhole(%1);")
@@ -280,6 +335,7 @@ bool PageBrowser::setInnerHtml(const QString& id, const QString& markup)
             return false;
         if (restored->toBool()) {
             heapTrim_->afterChange();
+            readAgain();
             return true;
         }
     }
@@ -292,12 +348,16 @@ bool PageBrowser::setInnerHtml(const QString& id, const QString& markup)
         return false;
     written_.insert(id, {markup, serial});
     heapTrim_->afterChange();
+    readAgain();
     return true;
 }
 
 bool PageBrowser::setInnerText(const QString& id, const QString& text)
 {
-    return onElement(id, QStringLiteral("e.innerText=a.text;"), {{"text", text}}).has_value();
+    if (!onElement(id, QStringLiteral("e.innerText=a.text;"), {{"text", text}}))
+        return false;
+    readAgain();
+    return true;
 }
 
 bool PageBrowser::setStyleFontFamily(const QString& id, const QString& family)
@@ -373,7 +433,8 @@ bool PageBrowser::scrollToFirst(const QString& selector)
     return onSelector(script, selector).value(QStringLiteral("found")).toBool();
 }
 
-std::optional<int> PageBrowser::selectNextMatch(const QString& selector, bool backwards)
+std::optional<int> PageBrowser::selectNextMatch(const QString& selector, bool backwards, int* count,
+                                                QString* text)
 {
     // A match counts as after the selection when it starts at or after the selection's end,
     // as before it when it ends at or before the selection's start; so the match that is
@@ -390,10 +451,15 @@ std::optional<int> PageBrowser::selectNextMatch(const QString& selector, bool ba
             "if(r.compareBoundaryPoints(Range.END_TO_START,at)>=0)break;}i=k<n?k:0;}}"
             "var e=m[i];e.scrollIntoView({block:'center'});var t=document.createRange();"
             "t.selectNodeContents(e);s.removeAllRanges();s.addRange(t);"
-            "return{found:true,index:i};}catch(x){return{error:String(x)};}})(%1)");
+            "return{found:true,index:i,count:n,text:e.textContent};}"
+            "catch(x){return{error:String(x)};}})(%1)");
     const QVariantMap answer = onSelector(script, selector, {{"backwards", backwards}});
     if (!answer.value(QStringLiteral("found")).toBool())
         return std::nullopt;
+    if (count)
+        *count = answer.value(QStringLiteral("count")).toInt();
+    if (text)
+        *text = answer.value(QStringLiteral("text")).toString();
     return answer.value(QStringLiteral("index")).toInt();
 }
 

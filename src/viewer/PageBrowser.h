@@ -18,6 +18,7 @@ class QPrinter;
 namespace viewer {
 
 class HeapTrim;
+class PageReading;
 class PageView;
 
 // The page browser: a front widget over a web view offering exactly the operations the
@@ -79,7 +80,15 @@ public:
     // text, so that the reader and a screen reader see it. Answers its place among the matches
     // (from 0), std::nullopt when none matches. A selector the page cannot read raises
     // PageError.
-    std::optional<int> selectNextMatch(const QString& selector, bool backwards);
+    // `count` and `text`, when given, receive the number of matches and the text of the one
+    // selected.
+    std::optional<int> selectNextMatch(const QString& selector, bool backwards,
+                                       int* count = nullptr, QString* text = nullptr);
+
+    // The elements whose shown text, in this order, the page tells assistive technology as its
+    // text (viewer/PageReading.h); read again after every write while a client is attached.
+    void setReadingElements(const QStringList& ids);
+    PageReading* reading() const;
 
     // Renders the page as it looks now onto a printer (blocks until done). A PDF printer with
     // a file name gets the page's own PDF, text kept as text; any other printer gets the
@@ -132,6 +141,10 @@ private:
     // a script error raises PageError.
     QVariantMap onSelector(const QString& script, const QString& selector, QJsonObject args = {});
     void waitForLoad();
+    // Reads the reading elements' text again once the current command has written what it
+    // writes; not waited for.
+    void readAgain();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Waits (as a DOM call, up to the print limit) for the prints still running on the page.
     void waitForPrints();
 
@@ -142,6 +155,9 @@ private:
         qint64 serial = 0;
     };
     QHash<QString, Written> written_;
+    QStringList readingIds_;
+    qint64 readings_ = 0;
+    bool readingDue_ = false;
     qint64 writes_ = 0;
     PageView* view_ = nullptr;
     HeapTrim* heapTrim_ = nullptr;

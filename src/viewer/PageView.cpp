@@ -4,7 +4,10 @@
 
 #include "viewer/LocalRequestInterceptor.h"
 #include "viewer/Page.h"
+#include "viewer/PageAccessible.h"
+#include "viewer/PageReading.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QWebEngineProfile>
@@ -18,6 +21,13 @@ PageView::PageView(QWidget* parent) : QWebEngineView(parent)
     profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     page_ = new Page(profile_, this);
+    reading_ = new PageReading(this);
+    // While the base class was being made this view was a plain web view, and may have been
+    // given the engine's interface for one: it goes, so that the page's own is made instead.
+    installPageAccessible();
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(this);
+        made && !made->interface_cast(QAccessible::TextInterface))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     setPage(page_);
     // The menu reaches the page when asked for from the keyboard; right-button presses and
     // releases are kept from the page by the application.

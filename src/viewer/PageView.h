@@ -9,6 +9,7 @@ class QWebEngineProfile;
 namespace viewer {
 
 class Page;
+class PageReading;
 
 // The web view of the page browser: a private, off-the-record profile that loads nothing from
 // the network, and the page with its policy. Its context menu holds what fits a read-only page:
@@ -21,6 +22,8 @@ public:
     ~PageView() override;
 
     Page* policyPage() const { return page_; }
+    // What the page tells assistive technology as its text.
+    PageReading* reading() const { return reading_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -29,6 +32,7 @@ protected:
 private:
     QWebEngineProfile* profile_ = nullptr;
     Page* page_ = nullptr;
+    PageReading* reading_ = nullptr;
 };
 
 } // namespace viewer
