@@ -4,6 +4,7 @@
 
 #include "app/LineEditAccessible.h"
 #include "app/PictureLink.h"
+#include "app/SpokenNote.h"
 #include "guard/HeldCommands.h"
 #include "viewer/ReadOnlyText.h"
 
@@ -278,8 +279,24 @@ private:
     QString readText() const override { return combo()->currentText(); }
 };
 
+// A note to be spoken: the desktop's notification, named by its text.
+class NoteInterface final : public QAccessibleWidget
+{
+public:
+    explicit NoteInterface(SpokenNote* note) : QAccessibleWidget(note, QAccessible::Notification) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<SpokenNote*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
 {
+    if (className == QLatin1String("app::SpokenNote"))
+        return new NoteInterface(static_cast<SpokenNote*>(object));
     if (className == QLatin1String("QToolButton")) {
         auto* button = qobject_cast<QToolButton*>(object);
         if (button && !button->menu())
@@ -312,28 +329,17 @@ void installAccessibleInterfaces()
     Q_UNUSED(installed);
 }
 
-void followExpansion(QTreeView* tree)
+void followExpansion(QTreeView* tree, SpokenNote* note)
 {
-    const auto tell = [tree](const QModelIndex& index) {
-        if (!QAccessible::isActive())
+    const auto tell = [tree, note](const QModelIndex& index) {
+        // Only the reader's own opening or closing of the item it stands on is said.
+        if (index != tree->currentIndex() || !tree->hasFocus())
             return;
-        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(tree);
-        const QRect area = tree->visualRect(index);
-        if (!table || !area.isValid())
-            return;
-        // The item's interface is the toolkit's cell at its place on the screen.
-        const QPoint at = tree->viewport()->mapToGlobal(area.center());
-        QAccessibleInterface* item = table->childAt(at.x(), at.y());
-        if (!item)
-            return;
-        QAccessible::State changed;
-        changed.expanded = true;
-        changed.collapsed = true;
-        QAccessibleStateChangeEvent event(item, changed);
-        QAccessible::updateAccessibility(&event);
+        note->say(index.data().toString() + QStringLiteral("، ") +
+                  (tree->isExpanded(index) ? QStringLiteral("باز شد") : QStringLiteral("بسته شد")));
     };
-    QObject::connect(tree, &QTreeView::expanded, tree, tell);
-    QObject::connect(tree, &QTreeView::collapsed, tree, tell);
+    QObject::connect(tree, &QTreeView::expanded, note, tell);
+    QObject::connect(tree, &QTreeView::collapsed, note, tell);
 }
 
 QString treePlace(const QTreeWidgetItem* item)

@@ -11,6 +11,8 @@ class QWidget;
 
 namespace app {
 
+class SpokenNote;
+
 // Adds to the toolkit's accessible interfaces what assistive technology needs of this program.
 // A button pressed over the accessibility bus (a screen reader, a test driver) has its click
 // posted, so the bus call returns at once even when the command opens a modal window; mouse and
@@ -20,9 +22,9 @@ namespace app {
 // application; later calls do nothing.
 void installAccessibleInterfaces();
 
-// Tells assistive technology when an item of the tree is expanded or collapsed, as a state
-// change of that item (the toolkit tells only the rows that came or went).
-void followExpansion(QTreeView* tree);
+// Has `note` say when the reader opens or closes the tree's current item (the toolkit tells no
+// screen reader of it).
+void followExpansion(QTreeView* tree, SpokenNote* note);
 
 // How an item of a tree places itself for assistive technology: its level, and its place
 // among its siblings ("سطح ۲، ۳ از ۱۳"). The toolkit tells the tree's rows as one flat table,

@@ -44,6 +44,7 @@ class TAboutForm;
 // The main window: ribbon, catalogue tree, and the reading area with cover, details strip
 // and page. Handlers keep the design's names; each reads widgets, calls the subsystem code
 // and writes widgets.
+class SpokenNote;
 class TMainForm final : public QMainWindow
 {
     Q_OBJECT
@@ -190,6 +191,8 @@ private:
     QWidget* Panel_Browser = nullptr;
     viewer::PageBrowser* WebBrowser1 = nullptr;
     QLabel* emptyArchiveNote_ = nullptr;
+    // What a screen reader is told that no control tells it (the mark F3 moved to).
+    SpokenNote* spokenNote_ = nullptr;
 
     std::unique_ptr<output::WordProcessor> WordApplication1;
     std::unique_ptr<KeyboardLayoutSwitcher> keyboardLayout_;

@@ -6,6 +6,7 @@
 #include "app/MainForm.h"
 #include "app/Ribbon.h"
 #include "app/Skins.h"
+#include "app/SpokenNote.h"
 #include "guard/Handler.h"
 #include "guard/MessageBox.h"
 #include "output/PrintPreview.h"
@@ -21,6 +22,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QScreen>
 #include <QToolButton>
 #include <QWindow>
@@ -106,8 +108,12 @@ void TMainForm::moveToMark(bool backwards)
     const std::optional<int> mark = WebBrowser1->selectNextMatch(
         QString::fromUtf16(search::kHighlightSelector), backwards, &count, &text);
     // A screen reader hears which mark it is and the line it stands on.
-    if (mark)
-        WebBrowser1->reading()->moveToMatch(readingTextPart, text, *mark, count);
+    if (!mark)
+        return;
+    const QString line = WebBrowser1->reading()->moveToMatch(readingTextPart, text, *mark);
+    const QLocale persian(QLocale::Persian, QLocale::Iran);
+    spokenNote_->say(QStringLiteral("%1 از %2: %3")
+                         .arg(persian.toString(*mark + 1), persian.toString(count), line));
 }
 
 void TMainForm::AdvGlowButton2Click()

@@ -5,6 +5,7 @@
 #include "app/MainForm.h"
 #include "app/Ribbon.h"
 #include "app/Skins.h"
+#include "app/SpokenNote.h"
 #include "guard/Handler.h"
 #include "viewer/PageBrowser.h"
 
@@ -294,7 +295,8 @@ void TMainForm::buildCatalogueTree()
     JvTreeView1->setRootIsDecorated(false);
     JvTreeView1->setIconSize(QSize(24, 24));
     JvTreeView1->setUniformRowHeights(true);
-    followExpansion(JvTreeView1);
+    spokenNote_ = new SpokenNote(this);
+    followExpansion(JvTreeView1, spokenNote_);
     JvTreeView1->setFrameShape(QFrame::Box);
     JvTreeView1->setMinimumWidth(30);
     JvTreeView1->setStyleSheet(QStringLiteral("QTreeView::item { height: 32px; }"));

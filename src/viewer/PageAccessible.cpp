@@ -50,8 +50,6 @@ public:
         switch (t) {
         case QAccessible::Name:
             return reading().name().isEmpty() ? widget()->accessibleName() : reading().name();
-        case QAccessible::Description:
-            return reading().description();
         case QAccessible::Value:
             return {};
         default:
@@ -106,16 +104,21 @@ QAccessibleInterface* pageFactory(const QString& className, QObject* object)
 QAccessible::UpdateHandler previousHandler = nullptr;
 void retargetDocumentFocus(QAccessibleEvent* event);
 
-// The page view whose engine document `node` is, if it is one.
-PageView* documentsView(QAccessibleInterface* node)
+// The page view whose focus `node` tells, if it tells one: the engine's document node (a bare
+// QObject child of the view) or the view's input widget.
+PageView* pageFocusedBy(QAccessibleInterface* node)
 {
-    if (!node || !node->isValid() || node->object() == nullptr ||
-        node->object()->metaObject() != &QObject::staticMetaObject)
+    if (!node || !node->isValid() || node->object() == nullptr)
         return nullptr;
+    QObject* object = node->object();
+    auto* view = qobject_cast<PageView*>(object->parent());
+    if (!view)
+        return nullptr;
+    if (object->isWidgetType())
+        return view->focusProxy() == object ? view : nullptr;
     const QAccessible::Role role = node->role();
-    if (role != QAccessible::WebDocument && role != QAccessible::Document)
-        return nullptr;
-    return qobject_cast<PageView*>(node->object()->parent());
+    const bool document = role == QAccessible::WebDocument || role == QAccessible::Document;
+    return document && object->metaObject() == &QObject::staticMetaObject ? view : nullptr;
 }
 
 void tellUpdate(QAccessibleEvent* event)
@@ -133,7 +136,7 @@ void tellUpdate(QAccessibleEvent* event)
 void retargetDocumentFocus(QAccessibleEvent* event)
 {
     if (event->type() == QAccessible::Focus)
-        if (PageView* view = documentsView(event->accessibleInterface())) {
+        if (PageView* view = pageFocusedBy(event->accessibleInterface())) {
             QAccessibleEvent onView(view, QAccessible::Focus);
             tellUpdate(&onView);
             return;

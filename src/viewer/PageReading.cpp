@@ -6,7 +6,6 @@
 
 #include <QAccessible>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QWidget>
 
 namespace viewer {
@@ -31,7 +30,6 @@ void PageReading::setParts(const QStringList& parts)
             name = part.simplified();
     }
     starts_ = starts;
-    description_.clear();
     const bool renamed = name != name_;
     name_ = name;
     if (text != text_) {
@@ -78,14 +76,24 @@ bool PageReading::moveByKey(const QKeyEvent& key)
     int to = caret_;
     switch (key.key()) {
     case Qt::Key_Down:
-        if (lineEnd(caret_) >= length)
-            return true; // on the last line already
-        to = lineEnd(caret_) + 1;
+        // Empty lines between paragraphs are passed over, as a reader's eye does.
+        for (int next = lineEnd(caret_) + 1; next <= length; next = lineEnd(next) + 1) {
+            if (next == length)
+                return true; // on the last line already
+            if (lineEnd(next) > next) {
+                to = next;
+                break;
+            }
+        }
         break;
     case Qt::Key_Up:
-        if (lineStart(caret_) == 0)
-            return true;
-        to = lineStart(lineStart(caret_) - 1);
+        for (int start = lineStart(caret_); start > 0;) {
+            start = lineStart(start - 1);
+            if (lineEnd(start) > start) {
+                to = start;
+                break;
+            }
+        }
         break;
     case Qt::Key_Home:
         to = control ? 0 : lineStart(caret_);
@@ -113,11 +121,11 @@ bool PageReading::moveByKey(const QKeyEvent& key)
     return true;
 }
 
-void PageReading::moveToMatch(int part, const QString& term, int index, int count)
+QString PageReading::moveToMatch(int part, const QString& term, int index)
 {
     const int start = partStart(part);
     if (start < 0 || term.isEmpty())
-        return;
+        return {};
     int at = start;
     for (int i = 0; i <= index; ++i) {
         const int found = int(text_.indexOf(term, i == 0 ? at : at + term.size()));
@@ -125,15 +133,8 @@ void PageReading::moveToMatch(int part, const QString& term, int index, int coun
             break;
         at = found;
     }
-    const QString line = text_.mid(lineStart(at), lineEnd(at) - lineStart(at)).trimmed();
-    const QLocale persian(QLocale::Persian, QLocale::Iran);
-    description_ = QStringLiteral("%1 از %2: %3")
-                       .arg(persian.toString(index + 1), persian.toString(count), line);
     setCaret(at);
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(widget_, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    return text_.mid(lineStart(at), lineEnd(at) - lineStart(at)).trimmed();
 }
 
 } // namespace viewer

@@ -32,17 +32,15 @@ public:
     // Where part `index` starts in text(), -1 when it has no text.
     int partStart(int index) const;
     int caret() const { return caret_; }
-    // What the caret's last move to a match said of it: which match, and its line.
-    const QString& description() const { return description_; }
 
     // Moves the caret to `offset` (clamped to the text) and tells assistive technology.
     void setCaret(int offset);
     // Moves the caret as a reading key does (lines, characters, words, line and text ends);
     // answers false for any other key. The page lies right to left: Left moves on.
     bool moveByKey(const QKeyEvent& key);
-    // Moves the caret to the `index`th of `count` matches (from 0), a match being `term` found
-    // in part `part` in its order; the description tells the match and its line.
-    void moveToMatch(int part, const QString& term, int index, int count);
+    // Moves the caret to the `index`th match (from 0), a match being `term` found in part
+    // `part` in its order; answers the line it stands on.
+    QString moveToMatch(int part, const QString& term, int index);
 
 private:
     int lineStart(int offset) const;
@@ -52,7 +50,6 @@ private:
     QString name_;
     QString text_;
     QList<int> starts_;
-    QString description_;
     int caret_ = 0;
 };
 
