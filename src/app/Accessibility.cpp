@@ -177,10 +177,11 @@ void followEntryInList(QComboBox* combo)
         QObject::connect(edit, &QLineEdit::textChanged, combo->view(), follow);
 }
 
-// The toolkit's combo box is named by its value on this platform and its list's items can only
-// be selected, not chosen, over the bus. This one is named by its caption, opens and closes its
-// list, moves to the next or previous item and chooses the item that the bus selects in the
-// list; each of these is posted, so the bus call returns at once.
+// The toolkit's combo box tells its entry to no screen reader on this platform and its list's
+// items can only be selected, not chosen, over the bus. This one tells its entry as its name
+// and as its text, opens and closes its list, moves to the next or previous item and chooses
+// the item that the bus selects in the list; each of these is posted, so the bus call returns
+// at once.
 class ComboInterface final : public QAccessibleWidget, public viewer::ReadOnlyText
 {
 public:
@@ -199,14 +200,15 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    // On this platform a combo box is named by its entry; its caption comes as the label that
-    // labels it (the labelled-by relation), so a screen reader says both.
+    // On this platform a combo box is named by its entry, its caption coming as the label that
+    // labels it (the labelled-by relation), so a screen reader says both. A box that no label
+    // labels keeps its caption as its name: nothing else would carry it.
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Value || t == QAccessible::Name)
+        if (t == QAccessible::Value ||
+            (t == QAccessible::Name &&
+             (combo()->accessibleName().isEmpty() || !relations(QAccessible::Label).isEmpty())))
             return combo()->currentText();
-        if (t == QAccessible::Description && combo()->accessibleDescription().isEmpty())
-            return combo()->accessibleName();
         return QAccessibleWidget::text(t);
     }
 

@@ -16,9 +16,9 @@ class SpokenNote;
 // Adds to the toolkit's accessible interfaces what assistive technology needs of this program.
 // A button pressed over the accessibility bus (a screen reader, a test driver) has its click
 // posted, so the bus call returns at once even when the command opens a modal window; mouse and
-// keyboard keep clicking directly. A combo box is named by its caption and can be opened, moved
-// and chosen over the bus; a table's row selected over the bus becomes its current row; a picture
-// link is a link with a press action. Installed once per
+// keyboard keep clicking directly. A combo box tells its entry and can be opened, moved and
+// chosen over the bus; a table's row selected over the bus becomes its current row; a picture
+// link is a link with a press action; a line edit answers every text query. Installed once per
 // application; later calls do nothing.
 void installAccessibleInterfaces();
 
@@ -35,7 +35,8 @@ QString treePlace(const QTreeWidgetItem* item);
 void nameControl(QWidget* control, const QString& name, const QString& description = {});
 
 // Makes a label the caption of a control: the label's mnemonic and focus go to the control and
-// the control is named by the label's text, without the trailing colon.
+// the control is named by the label's text, without the trailing colon (a combo box, named by
+// its entry, has the label as its labelling relation).
 void labelControl(QLabel* label, QWidget* control);
 
 } // namespace app

@@ -19,8 +19,11 @@ import time
 
 import pyatspi
 
+from text_queries import Frozen, ask_every_text_query
+from session import (LEAVES, STEP_LIMIT_S, Failure, application, find, find_labelled, find_role,
+                     find_text, keys, start_x_server, stop, wait_for)
+
 TOTAL_LIMIT_S = 200
-STEP_LIMIT_S = 30
 
 ADVANCED_SEARCH = "جستجوی پیشرفته"
 HIGHLIGHT_ALL = "علامت زدن در تمام متن"
@@ -28,99 +31,6 @@ TERM_EDIT = "عبارت مورد جستجو"
 SEARCH = "جستجو"
 VIEW = "مشاهده"
 COUNT_PREFIX = "تعداد موارد يافته شده: "
-
-
-class Failure(Exception):
-    pass
-
-
-def start_x_server():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        display = f.readline().strip()
-    if not display:
-        server.kill()
-        raise Failure("the X server did not start")
-    return server, ":" + display
-
-
-def wait_for(what, probe, limit=STEP_LIMIT_S):
-    deadline = time.monotonic() + limit
-    while True:
-        try:
-            found = probe()
-        except Exception:  # the tree changes under us while windows open and close
-            found = None
-        if found:
-            return found
-        if time.monotonic() > deadline:
-            raise Failure("no %s within %d s" % (what, limit))
-        time.sleep(0.2)
-
-
-def application(pid):
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.get_process_id() == pid:
-            return app
-    return None
-
-
-# Lists of fonts and table rows are long and hold no controls: do not walk into them.
-LEAVES = {"list", "combo box", "table", "tree", "tree table", "document web", "document frame"}
-
-
-def find(root, name, roles, depth=0):
-    if root is None or depth > 30:
-        return None
-    try:
-        if root.name == name and root.getRoleName() in roles and \
-                root.getState().contains(pyatspi.STATE_SHOWING):
-            return root
-        if root.getRoleName() in LEAVES and depth > 0:
-            return None
-        for child in root:
-            hit = find(child, name, roles, depth + 1)
-            if hit is not None:
-                return hit
-    except Exception:
-        return None
-    return None
-
-
-def find_text(root, prefix, depth=0):
-    if root is None or depth > 30:
-        return None
-    try:
-        if root.getRoleName() == "label" and root.name.startswith(prefix):
-            return root
-        for child in root:
-            hit = find_text(child, prefix, depth + 1)
-            if hit is not None:
-                return hit
-    except Exception:
-        return None
-    return None
-
-
-def find_role(root, roles, depth=0):
-    if root is None or depth > 30:
-        return None
-    try:
-        if root.getRoleName() in roles:
-            return root
-        if root.getRoleName() in LEAVES - {"document web", "document frame"} and depth > 0:
-            return None
-        for child in root:
-            hit = find_role(child, roles, depth + 1)
-            if hit is not None:
-                return hit
-    except Exception:
-        return None
-    return None
 
 
 def action_names(accessible):
@@ -185,14 +95,9 @@ def laid_out_whole(source):
 
 
 def article_text(app):
-    page = find_role(app, {"document web", "document frame"})
+    page = find_role(app, {"document web"})  # the page engine's own document
     body = page[0]  # MainBody: title, author, text
     return spoken(body[body.childCount - 1])
-
-
-def keys(display, *names):
-    subprocess.run(["xdotool", "key"] + list(names), env=dict(os.environ, DISPLAY=display),
-                   check=True, timeout=STEP_LIMIT_S)
 
 
 def read_long_article(app, display, source, term):
@@ -211,6 +116,11 @@ def read_long_article(app, display, source, term):
         time.sleep(1.5)
         got = wait_for("the article's text", lambda: article_text(app))
         print("%s: %d characters over the bus, %d laid out whole" % (label, len(got), len(want)))
+        document = find_role(app, {"document frame"})
+        read = document.queryText().getText(0, -1) if document is not None else ""
+        if not read.endswith(want):
+            raise Failure("%s, the page document's text does not end with the article's text "
+                          "(%d characters)" % (label, len(read)))
         if got != want:
             at = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b),
                       min(len(got), len(want)))
@@ -229,13 +139,15 @@ def drive(pid, term):
             raise Failure("no button named " + name)
     # From the first show, each combo box tells its entry, and its first action opens its list.
     for name, entry in (("قالب منو", "Office 2010 Blue"), ("اندازه قلم", "18")):
-        combo = find(app, name, {"combo box"})
+        combo = find_labelled(app, name, {"combo box"}) or find(app, name, {"combo box"})
         if combo is None:
             raise Failure("no combo box named " + name)
         print("%s tells %s; actions %s" % (name, told_entry(combo), action_names(combo)))
         if told_entry(combo) != [entry]:
             raise Failure("the combo box %s tells %s, not %s" % (name, told_entry(combo), entry))
-    skins = find(app, "قالب منو", {"combo box"})
+    skins = find_labelled(app, "قالب منو", {"combo box"})
+    if skins.name != "Office 2010 Blue":
+        raise Failure("the skin list is named %r, not by its entry" % skins.name)
     if action_names(skins)[:1] != ["ShowMenu"]:
         raise Failure("the first action of the skin list is %s" % action_names(skins)[:1])
 
@@ -267,8 +179,7 @@ def drive(pid, term):
         raise Failure("the actions of پررنگ are %s" % action_names(bold))
     # The article itself is readable: its heading is on the bus.
     heading = wait_for("the article's heading",
-                       lambda: find_role(find_role(app, {"document web", "document frame"}),
-                                         {"heading"}))
+                       lambda: find_role(find_role(app, {"document web"}), {"heading"}))
     title = "".join(child.name for child in heading) or heading.name
     print("heading:", title)
     if not title.strip():
@@ -291,10 +202,15 @@ def main():
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         reader = subprocess.Popen([program], env=env)
         drive(reader.pid, term)
+        # A find edit holding two words, with the article and the count message shown: the
+        # word at the end of a text is what froze the program.
+        app = application(reader.pid)
+        find(app, "عبارت", {"text", "entry"}).queryEditableText().setTextContents("abc def")
+        print(ask_every_text_query(app))
         read_long_article(application(reader.pid), display, long_source, long_term)
         print("PASS")
         return 0
-    except Failure as failure:
+    except (Failure, Frozen) as failure:
         print("FAIL:", failure)
         return 1
     finally:
