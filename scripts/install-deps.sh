@@ -20,6 +20,7 @@ pkgs=(
   qt6-pdf-dev
   qt6-declarative-dev
   dbus dbus-daemon at-spi2-core python3-pyatspi
+  orca speech-dispatcher espeak-ng dbus-x11
   lintian desktop-file-utils appstream xdotool
   libcups2-dev
 
