@@ -185,9 +185,12 @@ private Q_SLOTS:
         const QList<QWidget*> controls = interactiveWidgets(w);
         QVERIFY(!controls.isEmpty());
         for (QWidget* control : controls) {
+            // Named, or labelled by a label (a combo box whose entry is empty).
             const QString name = accessible(control)->text(QAccessible::Name).trimmed();
-            QVERIFY2(!name.isEmpty(), qPrintable(control->objectName() + " (" +
-                                                 control->metaObject()->className() + ")"));
+            QVERIFY2(!name.isEmpty() ||
+                         !accessible(control)->relations(QAccessible::Label).isEmpty(),
+                     qPrintable(control->objectName() + " (" + control->metaObject()->className() +
+                                ")"));
         }
     }
 
@@ -244,7 +247,15 @@ private Q_SLOTS:
                          : static_cast<QWidget*>(searchDialog_.get());
         QAccessibleInterface* iface = accessible(child<QWidget>(w, qPrintable(control)));
         QCOMPARE(int(iface->role()), role);
-        QCOMPARE(iface->text(QAccessible::Name), name);
+        const auto labels = iface->relations(QAccessible::Label);
+        if (role == QAccessible::ComboBox && !labels.isEmpty()) {
+            // A labelled combo box is named by its entry; its label tells the caption.
+            QCOMPARE(labels.first().first->text(QAccessible::Name).remove(u':').trimmed(), name);
+            QCOMPARE(iface->text(QAccessible::Name),
+                     child<QComboBox>(w, qPrintable(control))->currentText());
+        } else {
+            QCOMPARE(iface->text(QAccessible::Name), name);
+        }
         if (!description.isEmpty())
             QCOMPARE(iface->text(QAccessible::Description), description);
     }

@@ -36,38 +36,40 @@ void TestReadingText::pieces_data()
     QTest::addColumn<int>("start");
 
     const QString words = QStringLiteral("abc def");
-    QTest::newRow("word inside") << words << 5 << QAccessible::WordBoundary << TextSide::At
-                                 << "def" << 4;
+    QTest::newRow("word inside") << words << 5 << QAccessible::WordBoundary << TextSide::At << "def"
+                                 << 4;
     // The toolkit's own answer to this one never came back.
-    QTest::newRow("word at the end") << words << 7 << QAccessible::WordBoundary << TextSide::At
-                                     << "" << 7;
+    QTest::newRow("word at the end")
+        << words << 7 << QAccessible::WordBoundary << TextSide::At << "" << 7;
     QTest::newRow("word before the end")
         << words << 7 << QAccessible::WordBoundary << TextSide::Before << "def" << 4;
-    QTest::newRow("word after the last") << words << 5 << QAccessible::WordBoundary
-                                         << TextSide::After << "" << -1;
-    QTest::newRow("end written -1") << words << -1 << QAccessible::CharBoundary
-                                    << TextSide::Before << "f" << 6;
-    QTest::newRow("past the end") << words << 8 << QAccessible::WordBoundary << TextSide::At
-                                  << "" << -1;
+    QTest::newRow("word after the last")
+        << words << 5 << QAccessible::WordBoundary << TextSide::After << "" << -1;
+    QTest::newRow("end written -1")
+        << words << -1 << QAccessible::CharBoundary << TextSide::Before << "f" << 6;
+    QTest::newRow("past the end") << words << 8 << QAccessible::WordBoundary << TextSide::At << ""
+                                  << -1;
     QTest::newRow("below -1") << words << -3 << QAccessible::LineBoundary << TextSide::At << ""
                               << -1;
     QTest::newRow("whole") << words << 3 << QAccessible::NoBoundary << TextSide::At << words << 0;
 
     const QString lines = QStringLiteral("عنوان\nنویسنده\n\nمتن");
-    QTest::newRow("line with its break") << lines << 2 << QAccessible::LineBoundary
-                                         << TextSide::At << "عنوان\n" << 0;
+    QTest::newRow("line with its break")
+        << lines << 2 << QAccessible::LineBoundary << TextSide::At << "عنوان\n"
+        << 0;
     QTest::newRow("line after") << lines << 2 << QAccessible::LineBoundary << TextSide::After
-                                << "نویسنده\n" << 6;
-    QTest::newRow("empty line") << lines << 14 << QAccessible::LineBoundary << TextSide::At
-                                << "\n" << 14;
-    QTest::newRow("last line") << lines << 17 << QAccessible::LineBoundary << TextSide::At
-                               << "متن" << 15;
-    QTest::newRow("line before the first") << lines << 2 << QAccessible::LineBoundary
-                                           << TextSide::Before << "" << -1;
+                                << "نویسنده\n"
+                                << 6;
+    QTest::newRow("empty line") << lines << 14 << QAccessible::LineBoundary << TextSide::At << "\n"
+                                << 14;
+    QTest::newRow("last line") << lines << 17 << QAccessible::LineBoundary << TextSide::At << "متن"
+                               << 15;
+    QTest::newRow("line before the first")
+        << lines << 2 << QAccessible::LineBoundary << TextSide::Before << "" << -1;
     QTest::newRow("Persian word") << lines << 8 << QAccessible::WordBoundary << TextSide::At
                                   << "نویسنده" << 6;
-    QTest::newRow("sentence") << QStringLiteral("یک. دو؟ سه") << 5
-                              << QAccessible::SentenceBoundary << TextSide::At << "دو؟ " << 4;
+    QTest::newRow("sentence") << QStringLiteral("یک. دو؟ سه") << 5 << QAccessible::SentenceBoundary
+                              << TextSide::At << "دو؟ " << 4;
     // A letter with its combining mark is one character.
     QTest::newRow("grapheme") << QStringLiteral("e\u0301x") << 0 << QAccessible::CharBoundary
                               << TextSide::At << "e\u0301" << 0;
@@ -95,7 +97,7 @@ void TestReadingText::everyOffsetAnswers()
     const QStringList texts = {QString(), QStringLiteral(" "), QStringLiteral("abc def"),
                                QStringLiteral("\n\nا ب\n"), QStringLiteral("یک. دو؟\nسه ")};
     const QList<QAccessible::TextBoundaryType> boundaries = {
-        QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+        QAccessible::CharBoundary,      QAccessible::WordBoundary, QAccessible::SentenceBoundary,
         QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary};
     for (const QString& text : texts)
         for (int offset = -2; offset <= text.size() + 1; ++offset)
@@ -125,8 +127,8 @@ void TestReadingText::readingKeys_data()
     QTest::newRow("up over an empty line") << 16 << int(Qt::Key_Up) << 0 << 6;
     QTest::newRow("up on the first line") << 3 << int(Qt::Key_Up) << 0 << 3;
     QTest::newRow("text start") << 16 << int(Qt::Key_Home) << int(Qt::ControlModifier) << 0;
-    QTest::newRow("text end: its last line") << 2 << int(Qt::Key_End) << int(Qt::ControlModifier)
-                                             << 23;
+    QTest::newRow("text end: its last line")
+        << 2 << int(Qt::Key_End) << int(Qt::ControlModifier) << 23;
     QTest::newRow("line start") << 18 << int(Qt::Key_Home) << 0 << 15;
     QTest::newRow("line end") << 16 << int(Qt::Key_End) << 0 << 22;
     QTest::newRow("left moves on, right to left") << 15 << int(Qt::Key_Left) << 0 << 16;
@@ -142,8 +144,8 @@ void TestReadingText::readingKeys()
     QFETCH(int, to);
     QWidget widget;
     viewer::PageReading reading(&widget);
-    reading.setParts({QStringLiteral("عنوان"), QStringLiteral("نویسنده"),
-                      QStringLiteral("\nمتن اول\nآخر")});
+    reading.setParts(
+        {QStringLiteral("عنوان"), QStringLiteral("نویسنده"), QStringLiteral("\nمتن اول\nآخر")});
     QCOMPARE(reading.text(), QStringLiteral("عنوان\nنویسنده\n\nمتن اول\nآخر"));
     reading.setCaret(from);
     const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
