@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Times what selecting an article does to the page: title and author as text, the converted
 // article text as markup, then the reading font. Prints the median over repeated runs, once
-// for the page holding the article and once including its layout.
+// for the page holding the article and once including its layout. With --client, as when
+// assistive technology is attached (run on an X server with QT_QPA_PLATFORM=xcb and
+// QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 inside dbus-run-session): the article is laid out whole
+// and its shown text read for the page's document (viewer/PageReading.h), timed until that
+// text is there too.
 //
-//   bench_viewer_select [runs] [corpus folder] [page template]
+//   bench_viewer_select [--kb=SIZE] [--client [--no-reading]] [runs] [corpus] [template]
 
 #include "viewer/ArticleMarkup.h"
 #include "viewer/ChangeHtmlElement.h"
 #include "viewer/PageBrowser.h"
+#include "viewer/PageReading.h"
 #include "viewer/ReadingFont.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -105,10 +111,27 @@ int main(int argc, char** argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
-    const QString corpus = argc > 2 ? QString::fromLocal8Bit(argv[2])
-                                    : QStringLiteral(KAVRESH_SHARED_DIR "/corpus/classical");
-    const std::vector<Article> articles = makeArticles(corpus, 4, 50 * 1024);
+    QStringList args = app.arguments().mid(1);
+    qsizetype kilobytes = 50;
+    bool client = false;
+    bool readText = true;
+    for (auto it = args.begin(); it != args.end();) {
+        if (it->startsWith(QLatin1String("--kb=")))
+            kilobytes = std::max(1, it->mid(5).toInt());
+        else if (*it == QLatin1String("--client"))
+            client = true;
+        else if (*it == QLatin1String("--no-reading"))
+            readText = false;
+        else {
+            ++it;
+            continue;
+        }
+        it = args.erase(it);
+    }
+    const int runs = args.size() > 0 ? std::max(1, args[0].toInt()) : 20;
+    const QString corpus =
+        args.size() > 1 ? args[1] : QStringLiteral(KAVRESH_SHARED_DIR "/corpus/classical");
+    const std::vector<Article> articles = makeArticles(corpus, 4, kilobytes * 1024);
     if (articles.empty()) {
         std::fprintf(stderr, "no corpus texts in %s\n", qPrintable(corpus));
         return 1;
@@ -117,9 +140,22 @@ int main(int argc, char** argv)
     viewer::PageBrowser browser;
     browser.resize(1000, 700);
     browser.show();
-    browser.Navigate(argc > 3 ? QString::fromLocal8Bit(argv[3])
-                              : QStringLiteral(KAVRESH_PAGE_TEMPLATE));
+    browser.Navigate(args.size() > 2 ? args[2] : QStringLiteral(KAVRESH_PAGE_TEMPLATE));
+    // --no-reading: the page's text is not read for its document, to tell that cost apart.
+    if (readText)
+        browser.setReadingElements(
+            {QStringLiteral("Title"), QStringLiteral("Autor"), QStringLiteral("Matn")});
     browser.hasElement(QStringLiteral("MainBody")); // waits for the template
+    // The bridge to the bus comes up a moment after the application.
+    QElapsedTimer waited;
+    for (waited.start(); client && !QAccessible::isActive() && waited.elapsed() < 15000;)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (client && !QAccessible::isActive()) {
+        std::fprintf(stderr, "--client: no accessibility bus (run it on an X server with "
+                             "QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 inside "
+                             "dbus-run-session)\n");
+        return 1;
+    }
 
     const viewer::ReadingFont font{QStringLiteral("Noto Naskh Arabic"), QStringLiteral("18")};
     const auto select = [&](const Article& a) {
@@ -134,6 +170,7 @@ int main(int argc, char** argv)
 
     std::vector<double> held;
     std::vector<double> laidOut;
+    std::vector<double> read;
     QElapsedTimer clock;
     for (int i = 0; i < runs; ++i) {
         const Article& a = articles[i % articles.size()];
@@ -142,6 +179,13 @@ int main(int argc, char** argv)
         held.push_back(clock.nsecsElapsed() / 1e6);
         layOut(browser.view()->page());
         laidOut.push_back(clock.nsecsElapsed() / 1e6);
+        if (client && !browser.reading()->text().isEmpty()) {
+            // Until the page's document tells this article's text.
+            const QString end = a.text.trimmed().right(40).simplified();
+            while (!browser.reading()->text().simplified().endsWith(end) && clock.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            read.push_back(clock.nsecsElapsed() / 1e6);
+        }
         // Let the page paint between selections, as a reader's would.
         QEventLoop pause;
         QTimer::singleShot(50, &pause, &QEventLoop::quit);
@@ -151,6 +195,7 @@ int main(int argc, char** argv)
     std::printf("machine: %s, %d cores, %s, Qt %s, platform %s\n", qPrintable(cpuName()),
                 QThread::idealThreadCount(), qPrintable(QSysInfo::prettyProductName()), qVersion(),
                 qPrintable(QGuiApplication::platformName()));
+    std::printf("assistive technology %s\n", client ? "attached" : "not attached");
     std::printf("article: %lld bytes of UTF-8 text (%lld characters of markup), %d runs\n",
                 static_cast<long long>(articles[0].text.toUtf8().size()),
                 static_cast<long long>(viewer::articleTextToMarkup(articles[0].text).size()), runs);
@@ -160,5 +205,9 @@ int main(int argc, char** argv)
     std::printf("select article and lay it out:   median %.2f ms (min %.2f, max %.2f)\n",
                 median(laidOut), *std::min_element(laidOut.begin(), laidOut.end()),
                 *std::max_element(laidOut.begin(), laidOut.end()));
+    if (!read.empty())
+        std::printf("select article, its text read:  median %.2f ms (min %.2f, max %.2f)\n",
+                    median(read), *std::min_element(read.begin(), read.end()),
+                    *std::max_element(read.begin(), read.end()));
     return 0;
 }

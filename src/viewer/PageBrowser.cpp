@@ -95,6 +95,24 @@ QString jsonLiteral(const QJsonObject& values)
 // listed, its markup copied, or printed.
 const QString finishChanges = QStringLiteral("window.kavreshPage&&window.kavreshPage.finish();");
 
+// The text between the tags of some markup: a write that keeps it (the find's marks, undoing
+// them) changes nothing of what the page reads to assistive technology.
+QString textBetweenTags(const QString& markup)
+{
+    QString text;
+    text.reserve(markup.size());
+    bool inTag = false;
+    for (const QChar c : markup) {
+        if (c == u'<')
+            inTag = true;
+        else if (c == u'>' && inTag)
+            inTag = false;
+        else if (!inTag)
+            text += c;
+    }
+    return text;
+}
+
 const QString rendererGoneMessage =
     QStringLiteral("The page stopped working and is being loaded again; try once more.");
 
@@ -173,6 +191,17 @@ void PageBrowser::setReadingElements(const QStringList& ids)
     readAgain();
 }
 
+void PageBrowser::readAgainIfChanged(const QString& id, const QString& text)
+{
+    if (!readingIds_.contains(id))
+        return;
+    const auto last = readTexts_.constFind(id);
+    if (last != readTexts_.cend() && *last == text)
+        return;
+    readTexts_.insert(id, text);
+    readAgain();
+}
+
 void PageBrowser::readAgain()
 {
     if (readingIds_.isEmpty() || !QAccessible::isActive() || readingDue_)
@@ -214,6 +243,7 @@ void PageBrowser::accessibilityActiveChanged(bool active)
 void PageBrowser::Navigate(const QString& filePath)
 {
     filePath_ = QFileInfo(filePath).absoluteFilePath();
+    readTexts_.clear(); // the page comes anew
     loaded_ = false;
     loadOk_ = false;
     loadError_.clear();
@@ -335,7 +365,6 @@ bool PageBrowser::setInnerHtml(const QString& id, const QString& markup)
             return false;
         if (restored->toBool()) {
             heapTrim_->afterChange();
-            readAgain();
             return true;
         }
     }
@@ -348,7 +377,7 @@ bool PageBrowser::setInnerHtml(const QString& id, const QString& markup)
         return false;
     written_.insert(id, {markup, serial});
     heapTrim_->afterChange();
-    readAgain();
+    readAgainIfChanged(id, textBetweenTags(markup));
     return true;
 }
 
@@ -356,7 +385,7 @@ bool PageBrowser::setInnerText(const QString& id, const QString& text)
 {
     if (!onElement(id, QStringLiteral("e.innerText=a.text;"), {{"text", text}}))
         return false;
-    readAgain();
+    readAgainIfChanged(id, text);
     return true;
 }
 

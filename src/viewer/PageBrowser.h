@@ -144,6 +144,8 @@ private:
     // Reads the reading elements' text again once the current command has written what it
     // writes; not waited for.
     void readAgain();
+    // Reads again when an element read for it was given another text than last time.
+    void readAgainIfChanged(const QString& id, const QString& text);
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Waits (as a DOM call, up to the print limit) for the prints still running on the page.
     void waitForPrints();
@@ -156,6 +158,7 @@ private:
     };
     QHash<QString, Written> written_;
     QStringList readingIds_;
+    QHash<QString, QString> readTexts_;
     qint64 readings_ = 0;
     bool readingDue_ = false;
     qint64 writes_ = 0;
