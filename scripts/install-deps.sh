@@ -22,6 +22,8 @@ pkgs=(
   dbus dbus-daemon at-spi2-core python3-pyatspi
   lintian desktop-file-utils appstream xdotool
   libcups2-dev
+  qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
+  cups-daemon cups-client
 
 )
 missing=()

@@ -2,11 +2,13 @@
 
 #include "output/PrintPreview.h"
 
+#include "guard/MessageBox.h"
 #include "output/PdfPagesView.h"
 #include "output/PrintJob.h"
 #include "viewer/PageBrowser.h"
 #include "viewer/PageError.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QHBoxLayout>
@@ -32,9 +34,10 @@ bool isPdfFile(const QPrinter& printer)
 QTemporaryDir& checked(QTemporaryDir& dir)
 {
     if (!dir.isValid())
-        throw viewer::PageError(QStringLiteral("The page could not be printed: no room for a "
-                                               "temporary file (%1).")
-                                    .arg(dir.errorString()));
+        throw viewer::PageError(
+            QCoreApplication::translate("output", "The page could not be printed: no room for a "
+                                                  "temporary file (%1).")
+                .arg(dir.errorString()));
     return dir;
 }
 
@@ -99,8 +102,9 @@ public:
             guarded([this] {
                 if (!ready_)
                     throw viewer::PageError(
-                        QStringLiteral("The page could not be printed: it took longer than "
-                                       "%1 s.")
+                        QCoreApplication::translate(
+                            "output", "The page could not be printed: it took longer than "
+                                      "%1 s.")
                             .arg(wholeLimitMs / 1000));
             });
         });
@@ -175,7 +179,8 @@ private:
     {
         if (!ok || document_.load(pdfPath()) != QPdfDocument::Error::None ||
             document_.pageCount() == 0)
-            throw viewer::PageError(QStringLiteral("The page could not be printed."));
+            throw viewer::PageError(
+                QCoreApplication::translate("output", "The page could not be printed."));
         ready_ = true;
         view_->setShownPages(-1);
         view_->setDocument(&document_);
@@ -215,10 +220,12 @@ private:
         if (dialog.exec() != QDialog::Accepted)
             return;
         // The preview's PDF serves when the paper and margins are the ones it was made for.
-        if (printer_.pageRanges().isEmpty() && printer_.pageLayout().isEquivalentTo(layout_))
-            printPdf(pdfPath(), &printer_);
-        else
-            printPage(page_, &printer_);
+        const QString note =
+            printer_.pageRanges().isEmpty() && printer_.pageLayout().isEquivalentTo(layout_)
+                ? printPdf(pdfPath(), &printer_)
+                : printPage(page_, &printer_);
+        if (!note.isEmpty())
+            guard::MessageBox::information(note);
     }
 
     // About four pages of the template's text: enough to fill the view, quick to lay out.
@@ -243,32 +250,35 @@ private:
 
 } // namespace
 
-void printPdf(const QString& pdfPath, QPrinter* printer)
+QString printPdf(const QString& pdfPath, QPrinter* printer)
 {
-    if (!isPdfFile(*printer)) {
-        sendPdfToPrinter(pdfPath, *printer);
-        return;
-    }
+    if (!isPdfFile(*printer))
+        return sendPdfToPrinter(pdfPath, *printer);
     const QString target = printer->outputFileName();
     if (target.isEmpty())
-        throw viewer::PageError(QStringLiteral("The page could not be printed: no file named."));
-    if (QFile::exists(target) && !QFile::remove(target))
         throw viewer::PageError(
-            QStringLiteral("The page could not be saved: %1 cannot be replaced.").arg(target));
+            QCoreApplication::translate("output", "The page could not be printed: no file named."));
+    if (QFile::exists(target) && !QFile::remove(target))
+        throw viewer::PageError(QCoreApplication::translate(
+                                    "output", "The page could not be saved: %1 cannot be replaced.")
+                                    .arg(target));
     if (!QFile::copy(pdfPath, target))
-        throw viewer::PageError(QStringLiteral("The page could not be saved as %1.").arg(target));
+        throw viewer::PageError(
+            QCoreApplication::translate("output", "The page could not be saved as %1.")
+                .arg(target));
+    return QString();
 }
 
-void printPage(viewer::PageBrowser& page, QPrinter* printer)
+QString printPage(viewer::PageBrowser& page, QPrinter* printer)
 {
     if (isPdfFile(*printer) && !printer->outputFileName().isEmpty()) {
         page.printTo(printer);
-        return;
+        return QString();
     }
     QTemporaryDir dir;
     const QString path = checked(dir).filePath(QStringLiteral("page.pdf"));
     makePagePdf(page, *printer, path);
-    printPdf(path, printer);
+    return printPdf(path, printer);
 }
 
 void showPrintPreview(viewer::PageBrowser& page, QWidget* parent)
