@@ -2,6 +2,94 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fa_IR">
 <context>
+    <name>QPrintDialog</name>
+    <message>
+        <source>Invalid Pages Definition</source>
+        <translation>صفحه‌ها درست تعریف نشده‌اند</translation>
+    </message>
+    <message>
+        <source>%1 does not follow the correct syntax. Please use &apos;,&apos; to separate ranges and pages, &apos;-&apos; to define ranges and make sure ranges do not intersect with each other.</source>
+        <translation>%1 درست نوشته نشده است. بازه‌ها و صفحه‌ها را با ',' از هم جدا کنید، بازه را با '-' بنویسید و مطمئن شوید که بازه‌ها روی هم نمی‌افتند.</translation>
+    </message>
+    <message>
+        <source>Duplex Settings Conflicts</source>
+        <translation>ناسازگاری در تنظیم چاپ دورو</translation>
+    </message>
+    <message>
+        <source>There are conflicts in duplex settings. Do you want to fix them?</source>
+        <translation>تنظیمات چاپ دورو با هم ناسازگارند. می‌خواهید آن‌ها را درست کنید؟</translation>
+    </message>
+    <message>
+        <source>There are conflicts in some options. Please fix them.</source>
+        <translation>برخی از گزینه‌ها با هم ناسازگارند. لطفاً آن‌ها را درست کنید.</translation>
+    </message>
+    <message>
+        <source>Options &apos;Pages Per Sheet&apos; and &apos;Page Set&apos; cannot be used together.
+Please turn one of those options off.</source>
+        <translation>گزینه‌های «صفحه در هر برگ» و «مجموعهٔ صفحات» را نمی‌توان با هم به کار برد.
+لطفاً یکی از آن‌ها را خاموش کنید.</translation>
+    </message>
+    <message>
+        <source>File %1 is not writable.
+Please choose a different file name.</source>
+        <translation>در پروندهٔ %1 نمی‌توان نوشت.
+لطفاً نام دیگری برگزینید.</translation>
+    </message>
+</context>
+<context>
+    <name>QPrintPropertiesDialog</name>
+    <message>
+        <source>Page Setup Conflicts</source>
+        <translation>ناسازگاری در تنظیم صفحه</translation>
+    </message>
+    <message>
+        <source>There are conflicts in page setup options. Do you want to fix them?</source>
+        <translation>گزینه‌های تنظیم صفحه با هم ناسازگارند. می‌خواهید آن‌ها را درست کنید؟</translation>
+    </message>
+    <message>
+        <source>Advanced Option Conflicts</source>
+        <translation>ناسازگاری در گزینه‌های پیشرفته</translation>
+    </message>
+    <message>
+        <source>There are conflicts in some advanced options. Do you want to fix them?</source>
+        <translation>برخی از گزینه‌های پیشرفته با هم ناسازگارند. می‌خواهید آن‌ها را درست کنید؟</translation>
+    </message>
+</context>
+<context>
+    <name>QPrintPropertiesWidget</name>
+    <message>
+        <source>Advanced</source>
+        <translation>پیشرفته</translation>
+    </message>
+</context>
+<context>
+    <name>QPrintSettingsOutput</name>
+    <message>
+        <source>Pages</source>
+        <translation>صفحه‌ها</translation>
+    </message>
+    <message>
+        <source>Double Sided Printing</source>
+        <translation>چاپ دورو</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>یک‌رو</translation>
+    </message>
+    <message>
+        <source>Long side binding</source>
+        <translation>صحافی از لبهٔ بلند</translation>
+    </message>
+    <message>
+        <source>Short side binding</source>
+        <translation>صحافی از لبهٔ کوتاه</translation>
+    </message>
+    <message>
+        <source>Specify pages or ranges separated by commas. Ranges are specified by two numbers separated by a hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.</source>
+        <translation>صفحه‌ها یا بازه‌ها را با ویرگول از هم جدا کنید. بازه با دو عدد و خط تیره‌ای میان آن‌ها نوشته می‌شود؛ برای نمونه 3,5-7,9 صفحه‌های 3، 5، 6، 7 و 9 را چاپ می‌کند.</translation>
+    </message>
+</context>
+<context>
     <name>ReaderText</name>
     <message>
         <source>page %1</source>

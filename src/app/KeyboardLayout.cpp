@@ -69,10 +69,7 @@ KeyboardLayoutSwitcher::KeyboardLayoutSwitcher(QObject* parent) : QObject(parent
 
 bool KeyboardLayoutSwitcher::switchesToPersian(const QWidget* widget)
 {
-    // Only the program's own windows, which are right to left by their own choice: the
-    // toolkit's dialogs follow the Persian translation too, but take file names and numbers.
-    if (widget == nullptr || !widget->isRightToLeft() ||
-        !widget->window()->testAttribute(Qt::WA_SetLayoutDirection))
+    if (widget == nullptr || !widget->isRightToLeft())
         return false;
     if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
         return !edit->isReadOnly();

@@ -8,11 +8,13 @@
 #include "viewer/PageBrowser.h"
 #include "viewer/PageError.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -51,6 +53,49 @@ void makePagePdf(viewer::PageBrowser& page, const QPrinter& printer, const QStri
     pdf.setPageRanges(printer.pageRanges());
     page.printTo(&pdf);
 }
+
+// Lays a window of the toolkit's out right to left, as the program's own are; its file names
+// and numbers read left to right.
+void makeRightToLeft(QWidget& window)
+{
+    window.setLayoutDirection(Qt::RightToLeft);
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>())
+        edit->setLayoutDirection(Qt::LeftToRight);
+}
+
+// The print dialog and the windows it opens (the printer's properties, its questions) are the
+// toolkit's and take the application's direction: while it is open they are turned right to
+// left as they show.
+class RightToLeftDialog final : public QObject
+{
+public:
+    explicit RightToLeftDialog(QWidget& dialog) : dialog_(dialog)
+    {
+        makeRightToLeft(dialog);
+        qApp->installEventFilter(this);
+    }
+    ~RightToLeftDialog() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWidget*>(object);
+        if (event->type() == QEvent::Polish && window != nullptr && window->isWindow() &&
+            opensFromDialog(*window))
+            makeRightToLeft(*window);
+        return false;
+    }
+
+private:
+    bool opensFromDialog(const QWidget& window) const
+    {
+        for (const QWidget* w = window.parentWidget(); w != nullptr; w = w->parentWidget())
+            if (w == &dialog_)
+                return true;
+        return false;
+    }
+
+    QWidget& dialog_;
+};
 
 class PreviewDialog final : public QDialog
 {
@@ -217,6 +262,7 @@ private:
         }
         QPrintDialog dialog(&printer_, this);
         dialog.setWindowTitle(QStringLiteral("چاپ"));
+        const RightToLeftDialog rightToLeft(dialog);
         if (dialog.exec() != QDialog::Accepted)
             return;
         // The preview's PDF serves when the paper and margins are the ones it was made for.

@@ -124,8 +124,8 @@ private Q_SLOTS:
                             faults.join(u'\n')));
     }
 
-    // Both translations load: the toolkit's buttons and the program's messages are Persian,
-    // and the toolkit's own dialogs lay out right to left.
+    // Both translations load: the toolkit's buttons and the program's messages are Persian;
+    // the application stays left to right, its windows right to left by their own choice.
     void translationsLoad()
     {
         QVERIFY(app::installTranslations(*QCoreApplication::instance()));
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("تأیید"));
         QCOMPARE(QCoreApplication::translate("archive", "the file does not exist"),
                  QStringLiteral("پرونده وجود ندارد"));
-        QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
     }
 
     // The helper's phrasings, as it writes them.
