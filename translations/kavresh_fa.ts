@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>%1 does not follow the correct syntax. Please use &apos;,&apos; to separate ranges and pages, &apos;-&apos; to define ranges and make sure ranges do not intersect with each other.</source>
-        <translation>%1 درست نوشته نشده است. بازه‌ها و صفحه‌ها را با ',' از هم جدا کنید، بازه را با '-' بنویسید و مطمئن شوید که بازه‌ها روی هم نمی‌افتند.</translation>
+        <translation>⁨%1⁩ درست نوشته نشده است. بازه‌ها و صفحه‌ها را با ',' از هم جدا کنید، بازه را با '-' بنویسید و مطمئن شوید که بازه‌ها روی هم نمی‌افتند.</translation>
     </message>
     <message>
         <source>Duplex Settings Conflicts</source>
@@ -32,7 +32,7 @@ Please turn one of those options off.</source>
     <message>
         <source>File %1 is not writable.
 Please choose a different file name.</source>
-        <translation>در پروندهٔ %1 نمی‌توان نوشت.
+        <translation>در پروندهٔ ⁨%1⁩ نمی‌توان نوشت.
 لطفاً نام دیگری برگزینید.</translation>
     </message>
 </context>
@@ -93,55 +93,55 @@ Please choose a different file name.</source>
     <name>ReaderText</name>
     <message>
         <source>page %1</source>
-        <translation>صفحهٔ %1</translation>
+        <translation>صفحهٔ ⁨%1⁩</translation>
     </message>
     <message>
         <source>row %1 of %2</source>
-        <translation>سطر %1 از %2</translation>
+        <translation>سطر ⁨%1⁩ از ⁨%2⁩</translation>
     </message>
     <message>
         <source>row %1 of table &quot;%2&quot; (page %3, row %4)</source>
-        <translation>سطر %1 از جدول «%2» (صفحهٔ %3، سطر %4)</translation>
+        <translation>سطر ⁨%1⁩ از جدول «⁨%2⁩» (صفحهٔ ⁨%3⁩، سطر ⁨%4⁩)</translation>
     </message>
     <message>
         <source>%1, column &quot;%2&quot;</source>
-        <translation>%1، ستون «%2»</translation>
+        <translation>⁨%1⁩، ستون «⁨%2⁩»</translation>
     </message>
     <message>
         <source>the page map of table &quot;%1&quot; (page %2, row %3)</source>
-        <translation>نقشهٔ صفحه‌های جدول «%1» (صفحهٔ %2، سطر %3)</translation>
+        <translation>نقشهٔ صفحه‌های جدول «⁨%1⁩» (صفحهٔ ⁨%2⁩، سطر ⁨%3⁩)</translation>
     </message>
     <message>
         <source>row %1 of the list of tables (page %2, row %3)</source>
-        <translation>سطر %1 از فهرست جدول‌ها (صفحهٔ %2، سطر %3)</translation>
+        <translation>سطر ⁨%1⁩ از فهرست جدول‌ها (صفحهٔ ⁨%2⁩، سطر ⁨%3⁩)</translation>
     </message>
     <message>
         <source>%1 points at row %2 of page %3</source>
-        <translation>%1 به سطر %2 از صفحهٔ %3 اشاره می‌کند</translation>
+        <translation>⁨%1⁩ به سطر ⁨%2⁩ از صفحهٔ ⁨%3⁩ اشاره می‌کند</translation>
     </message>
     <message>
         <source>%1 lists %2 rows, more than fit in it</source>
-        <translation>%1 %2 سطر فهرست می‌کند، بیش از آنچه در آن جا می‌گیرد</translation>
+        <translation>⁨%1⁩ ⁨%2⁩ سطر فهرست می‌کند، بیش از آنچه در آن جا می‌گیرد</translation>
     </message>
     <message>
         <source>%1 lies outside the page</source>
-        <translation>%1 بیرون از صفحه است</translation>
+        <translation>⁨%1⁩ بیرون از صفحه است</translation>
     </message>
     <message>
         <source>%1 overlaps the row before it</source>
-        <translation>%1 با سطر پیش از خود هم‌پوشانی دارد</translation>
+        <translation>⁨%1⁩ با سطر پیش از خود هم‌پوشانی دارد</translation>
     </message>
     <message>
         <source>%1 is empty</source>
-        <translation>%1 خالی است</translation>
+        <translation>⁨%1⁩ خالی است</translation>
     </message>
     <message>
         <source>page %1 lies beyond the end of the file</source>
-        <translation>صفحهٔ %1 پس از پایان پرونده است</translation>
+        <translation>صفحهٔ ⁨%1⁩ پس از پایان پرونده است</translation>
     </message>
     <message>
         <source>page %1 cannot be read: %2</source>
-        <translation>صفحهٔ %1 خوانده نمی‌شود: %2</translation>
+        <translation>صفحهٔ ⁨%1⁩ خوانده نمی‌شود: ⁨%2⁩</translation>
     </message>
     <message>
         <source>the file grew shorter</source>
@@ -153,75 +153,75 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>%1 is not on a data page</source>
-        <translation>%1 روی صفحهٔ داده نیست</translation>
+        <translation>⁨%1⁩ روی صفحهٔ داده نیست</translation>
     </message>
     <message>
         <source>%1 is missing</source>
-        <translation>%1 وجود ندارد</translation>
+        <translation>⁨%1⁩ وجود ندارد</translation>
     </message>
     <message>
         <source>%1 is unreadable</source>
-        <translation>%1 خواندنی نیست</translation>
+        <translation>⁨%1⁩ خواندنی نیست</translation>
     </message>
     <message>
         <source>%1 lists page %2, which is no map</source>
-        <translation>%1 صفحهٔ %2 را فهرست می‌کند که نقشه نیست</translation>
+        <translation>⁨%1⁩ صفحهٔ ⁨%2⁩ را فهرست می‌کند که نقشه نیست</translation>
     </message>
     <message>
         <source>%1 cannot be located</source>
-        <translation>جای %1 پیدا نمی‌شود</translation>
+        <translation>جای ⁨%1⁩ پیدا نمی‌شود</translation>
     </message>
     <message>
         <source>%1 cannot be read</source>
-        <translation>%1 خوانده نمی‌شود</translation>
+        <translation>⁨%1⁩ خوانده نمی‌شود</translation>
     </message>
     <message>
         <source>column &quot;%1&quot; of table &quot;%2&quot; does not match its type</source>
-        <translation>ستون «%1» از جدول «%2» با نوعش نمی‌خواند</translation>
+        <translation>ستون «⁨%1⁩» از جدول «⁨%2⁩» با نوعش نمی‌خواند</translation>
     </message>
     <message>
         <source>column &quot;%1&quot; of table &quot;%2&quot; has the width %3</source>
-        <translation>ستون «%1» از جدول «%2» پهنای %3 دارد</translation>
+        <translation>ستون «⁨%1⁩» از جدول «⁨%2⁩» پهنای ⁨%3⁩ دارد</translation>
     </message>
     <message>
         <source>column &quot;%1&quot; of table &quot;%2&quot; has the number %3, beyond the table&apos;s %4</source>
-        <translation>ستون «%1» از جدول «%2» شمارهٔ %3 دارد، فراتر از %4 ستون جدول</translation>
+        <translation>ستون «⁨%1⁩» از جدول «⁨%2⁩» شمارهٔ ⁨%3⁩ دارد، فراتر از ⁨%4⁩ ستون جدول</translation>
     </message>
     <message>
         <source>column &quot;%1&quot; of table &quot;%2&quot; shares its place in the row with another column</source>
-        <translation>ستون «%1» از جدول «%2» جایش در سطر را با ستون دیگری شریک است</translation>
+        <translation>ستون «⁨%1⁩» از جدول «⁨%2⁩» جایش در سطر را با ستون دیگری شریک است</translation>
     </message>
     <message>
         <source>column &quot;%1&quot; of table &quot;%2&quot; has the size %3</source>
-        <translation>ستون «%1» از جدول «%2» اندازهٔ %3 دارد</translation>
+        <translation>ستون «⁨%1⁩» از جدول «⁨%2⁩» اندازهٔ ⁨%3⁩ دارد</translation>
     </message>
     <message>
         <source>column &quot;%1&quot; of table &quot;%2&quot; lies outside the row</source>
-        <translation>ستون «%1» از جدول «%2» بیرون از سطر است</translation>
+        <translation>ستون «⁨%1⁩» از جدول «⁨%2⁩» بیرون از سطر است</translation>
     </message>
     <message>
         <source>column &quot;%1&quot; of table &quot;%2&quot; lies beyond the table&apos;s %3 variable columns</source>
-        <translation>ستون «%1» از جدول «%2» فراتر از %3 ستون متغیر جدول است</translation>
+        <translation>ستون «⁨%1⁩» از جدول «⁨%2⁩» فراتر از ⁨%3⁩ ستون متغیر جدول است</translation>
     </message>
     <message>
         <source>column &quot;%1&quot; of table &quot;%2&quot; shares its place among the variable columns</source>
-        <translation>ستون «%1» از جدول «%2» جایش در میان ستون‌های متغیر را با ستون دیگری شریک است</translation>
+        <translation>ستون «⁨%1⁩» از جدول «⁨%2⁩» جایش در میان ستون‌های متغیر را با ستون دیگری شریک است</translation>
     </message>
     <message>
         <source>the definition of table &quot;%1&quot; has overlapping columns</source>
-        <translation>تعریف جدول «%1» ستون‌های هم‌پوشان دارد</translation>
+        <translation>تعریف جدول «⁨%1⁩» ستون‌های هم‌پوشان دارد</translation>
     </message>
     <message>
         <source>table &quot;%1&quot; has no column %2</source>
-        <translation>جدول «%1» ستون %2 ندارد</translation>
+        <translation>جدول «⁨%1⁩» ستون ⁨%2⁩ ندارد</translation>
     </message>
     <message>
         <source>the definition of table &quot;%1&quot; runs on for more than %2 pages</source>
-        <translation>تعریف جدول «%1» بیش از %2 صفحه ادامه دارد</translation>
+        <translation>تعریف جدول «⁨%1⁩» بیش از ⁨%2⁩ صفحه ادامه دارد</translation>
     </message>
     <message>
         <source>the definition of table &quot;%1&quot; goes on at page %2, which holds no definition</source>
-        <translation>تعریف جدول «%1» در صفحهٔ %2 ادامه می‌یابد که تعریفی در آن نیست</translation>
+        <translation>تعریف جدول «⁨%1⁩» در صفحهٔ ⁨%2⁩ ادامه می‌یابد که تعریفی در آن نیست</translation>
     </message>
     <message>
         <source>a table has no name</source>
@@ -229,127 +229,127 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>the definition of table &quot;%1&quot; cannot be read</source>
-        <translation>تعریف جدول «%1» خوانده نمی‌شود</translation>
+        <translation>تعریف جدول «⁨%1⁩» خوانده نمی‌شود</translation>
     </message>
     <message>
         <source>the columns of table &quot;%1&quot; cannot be read</source>
-        <translation>ستون‌های جدول «%1» خوانده نمی‌شوند</translation>
+        <translation>ستون‌های جدول «⁨%1⁩» خوانده نمی‌شوند</translation>
     </message>
     <message>
         <source>a column of table &quot;%1&quot; has no name</source>
-        <translation>ستونی از جدول «%1» نام ندارد</translation>
+        <translation>ستونی از جدول «⁨%1⁩» نام ندارد</translation>
     </message>
     <message>
         <source>table &quot;%1&quot; holds %2 rows, but %3 could be read</source>
-        <translation>جدول «%1» %2 سطر دارد، اما %3 سطر خوانده شد</translation>
+        <translation>جدول «⁨%1⁩» ⁨%2⁩ سطر دارد، اما ⁨%3⁩ سطر خوانده شد</translation>
     </message>
     <message>
         <source>%1 is too short</source>
-        <translation>%1 بیش از اندازه کوتاه است</translation>
+        <translation>⁨%1⁩ بیش از اندازه کوتاه است</translation>
     </message>
     <message>
         <source>%1 has %2 columns, but the table at most %3</source>
-        <translation>%1 %2 ستون دارد، اما جدول دست‌بالا %3 ستون</translation>
+        <translation>⁨%1⁩ ⁨%2⁩ ستون دارد، اما جدول دست‌بالا ⁨%3⁩ ستون</translation>
     </message>
     <message>
         <source>%1 is too short for its fixed values</source>
-        <translation>%1 برای مقدارهای ثابتش بیش از اندازه کوتاه است</translation>
+        <translation>⁨%1⁩ برای مقدارهای ثابتش بیش از اندازه کوتاه است</translation>
     </message>
     <message>
         <source>%1 is too short for its %2 columns</source>
-        <translation>%1 برای %2 ستونش بیش از اندازه کوتاه است</translation>
+        <translation>⁨%1⁩ برای ⁨%2⁩ ستونش بیش از اندازه کوتاه است</translation>
     </message>
     <message>
         <source>%1 has %2 variable columns, more than fit</source>
-        <translation>%1 %2 ستون متغیر دارد، بیش از آنچه جا می‌گیرد</translation>
+        <translation>⁨%1⁩ ⁨%2⁩ ستون متغیر دارد، بیش از آنچه جا می‌گیرد</translation>
     </message>
     <message>
         <source>%1 has its variable values out of order or outside the row</source>
-        <translation>مقدارهای متغیر %1 نابه‌ترتیب یا بیرون از سطر است</translation>
+        <translation>مقدارهای متغیر ⁨%1⁩ نابه‌ترتیب یا بیرون از سطر است</translation>
     </message>
     <message>
         <source>%1 has its variable values apart from its fixed ones</source>
-        <translation>مقدارهای متغیر %1 از مقدارهای ثابتش جداست</translation>
+        <translation>مقدارهای متغیر ⁨%1⁩ از مقدارهای ثابتش جداست</translation>
     </message>
     <message>
         <source>%1 has %2 variable values, but column &quot;%3&quot; is the variable column %4</source>
-        <translation>%1 %2 مقدار متغیر دارد، اما ستون «%3» ستون متغیر %4 است</translation>
+        <translation>⁨%1⁩ ⁨%2⁩ مقدار متغیر دارد، اما ستون «⁨%3⁩» ستون متغیر ⁨%4⁩ است</translation>
     </message>
     <message>
         <source>%1, column &quot;%2&quot;, lies beyond the row&apos;s %3 columns</source>
-        <translation>%1، ستون «%2»، فراتر از %3 ستون سطر است</translation>
+        <translation>⁨%1⁩، ستون «⁨%2⁩»، فراتر از ⁨%3⁩ ستون سطر است</translation>
     </message>
     <message>
         <source>%1, column &quot;%2&quot;, holds %3 bytes, more than its width of %4</source>
-        <translation>%1، ستون «%2»، %3 بایت دارد، بیش از پهنای %4 آن</translation>
+        <translation>⁨%1⁩، ستون «⁨%2⁩»، ⁨%3⁩ بایت دارد، بیش از پهنای ⁨%4⁩ آن</translation>
     </message>
     <message>
         <source>%1, column &quot;%2&quot;, holds %3 bytes where its type takes %4</source>
-        <translation>%1، ستون «%2»، %3 بایت دارد در حالی که نوعش %4 بایت می‌گیرد</translation>
+        <translation>⁨%1⁩، ستون «⁨%2⁩»، ⁨%3⁩ بایت دارد در حالی که نوعش ⁨%4⁩ بایت می‌گیرد</translation>
     </message>
     <message>
         <source>%1, column &quot;%2&quot;, holds an odd number of bytes</source>
-        <translation>%1، ستون «%2»، شمار فردی بایت دارد</translation>
+        <translation>⁨%1⁩، ستون «⁨%2⁩»، شمار فردی بایت دارد</translation>
     </message>
     <message>
         <source>%1, column &quot;%2&quot;, has a short long-value header</source>
-        <translation>%1، ستون «%2»، سرآیند مقدار بلندش کوتاه است</translation>
+        <translation>⁨%1⁩، ستون «⁨%2⁩»، سرآیند مقدار بلندش کوتاه است</translation>
     </message>
     <message>
         <source>%1, column &quot;%2&quot;, holds %3 bytes, but its value is kept elsewhere</source>
-        <translation>%1، ستون «%2»، %3 بایت دارد، اما مقدارش جای دیگری نگه‌داشته می‌شود</translation>
+        <translation>⁨%1⁩، ستون «⁨%2⁩»، ⁨%3⁩ بایت دارد، اما مقدارش جای دیگری نگه‌داشته می‌شود</translation>
     </message>
     <message>
         <source>%1 lies outside its page</source>
-        <translation>%1 بیرون از صفحهٔ خود است</translation>
+        <translation>⁨%1⁩ بیرون از صفحهٔ خود است</translation>
     </message>
     <message>
         <source>%1 holds no date and time</source>
-        <translation>%1 تاریخ و زمانی ندارد</translation>
+        <translation>⁨%1⁩ تاریخ و زمانی ندارد</translation>
     </message>
     <message>
         <source>%1 has a type of no fixed size</source>
-        <translation>نوع %1 اندازهٔ ثابتی ندارد</translation>
+        <translation>نوع ⁨%1⁩ اندازهٔ ثابتی ندارد</translation>
     </message>
     <message>
         <source>%1 holds no calculated value</source>
-        <translation>%1 مقدار محاسبه‌شده‌ای ندارد</translation>
+        <translation>⁨%1⁩ مقدار محاسبه‌شده‌ای ندارد</translation>
     </message>
     <message>
         <source>%1 has a short long-value header</source>
-        <translation>سرآیند مقدار بلند %1 کوتاه است</translation>
+        <translation>سرآیند مقدار بلند ⁨%1⁩ کوتاه است</translation>
     </message>
     <message>
         <source>%1 records %2 bytes but holds %3</source>
-        <translation>%1 %2 بایت ثبت کرده اما %3 بایت دارد</translation>
+        <translation>⁨%1⁩ ⁨%2⁩ بایت ثبت کرده اما ⁨%3⁩ بایت دارد</translation>
     </message>
     <message>
         <source>%1 claims %2 bytes</source>
-        <translation>%1 ادعای %2 بایت دارد</translation>
+        <translation>⁨%1⁩ ادعای ⁨%2⁩ بایت دارد</translation>
     </message>
     <message>
         <source>%1 records %2 bytes, but its long-value row holds %3</source>
-        <translation>%1 %2 بایت ثبت کرده، اما سطر مقدار بلندش %3 بایت دارد</translation>
+        <translation>⁨%1⁩ ⁨%2⁩ بایت ثبت کرده، اما سطر مقدار بلندش ⁨%3⁩ بایت دارد</translation>
     </message>
     <message>
         <source>%1: its long-value chain does not add up to the %2 bytes recorded</source>
-        <translation>%1: زنجیرهٔ مقدار بلندش به %2 بایت ثبت‌شده نمی‌رسد</translation>
+        <translation>⁨%1⁩: زنجیرهٔ مقدار بلندش به ⁨%2⁩ بایت ثبت‌شده نمی‌رسد</translation>
     </message>
     <message>
         <source>%1: its long-value chain ends after %2 of the %3 bytes recorded</source>
-        <translation>%1: زنجیرهٔ مقدار بلندش پس از %2 بایت از %3 بایت ثبت‌شده تمام می‌شود</translation>
+        <translation>⁨%1⁩: زنجیرهٔ مقدار بلندش پس از ⁨%2⁩ بایت از ⁨%3⁩ بایت ثبت‌شده تمام می‌شود</translation>
     </message>
     <message>
         <source>%1, which is missing</source>
-        <translation>%1، که وجود ندارد</translation>
+        <translation>⁨%1⁩، که وجود ندارد</translation>
     </message>
     <message>
         <source>%1, which is not a long-value page</source>
-        <translation>%1، که صفحهٔ مقدار بلند نیست</translation>
+        <translation>⁨%1⁩، که صفحهٔ مقدار بلند نیست</translation>
     </message>
     <message>
         <source>%1 reaches long-value row %2 of page %3, which another value or its own chain reached before</source>
-        <translation>%1 به سطر مقدار بلند %2 از صفحهٔ %3 می‌رسد که مقدار دیگری یا زنجیرهٔ خودش پیش‌تر به آن رسیده است</translation>
+        <translation>⁨%1⁩ به سطر مقدار بلند ⁨%2⁩ از صفحهٔ ⁨%3⁩ می‌رسد که مقدار دیگری یا زنجیرهٔ خودش پیش‌تر به آن رسیده است</translation>
     </message>
     <message>
         <source>its values decode to more than three times the file&apos;s size</source>
@@ -365,11 +365,11 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>the list of tables has no column &quot;%1&quot; of the type it takes</source>
-        <translation>فهرست جدول‌ها ستون «%1» را با نوعی که لازم دارد ندارد</translation>
+        <translation>فهرست جدول‌ها ستون «⁨%1⁩» را با نوعی که لازم دارد ندارد</translation>
     </message>
     <message>
         <source>%1 names an object of %2 bytes</source>
-        <translation>%1 نام شیئی %2 بایتی را دارد</translation>
+        <translation>⁨%1⁩ نام شیئی ⁨%2⁩ بایتی را دارد</translation>
     </message>
     <message>
         <source>the list of tables is incomplete</source>
@@ -445,7 +445,7 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>a value of %1 bytes</source>
-        <translation>مقداری %1 بایتی</translation>
+        <translation>مقداری ⁨%1⁩ بایتی</translation>
     </message>
     <message>
         <source>more text than the file can hold</source>
@@ -460,30 +460,30 @@ Please choose a different file name.</source>
     <name>app</name>
     <message>
         <source>Cannot open the cover picture &quot;%1&quot;: %2</source>
-        <translation>تصویر جلد «%1» باز نمی‌شود: %2</translation>
+        <translation>تصویر جلد «⁨%1⁩» باز نمی‌شود: ⁨%2⁩</translation>
     </message>
 </context>
 <context>
     <name>archive</name>
     <message>
         <source>table &quot;%1&quot; cannot be stored: %2</source>
-        <translation>جدول «%1» نگه‌داشته نمی‌شود: %2</translation>
+        <translation>جدول «⁨%1⁩» نگه‌داشته نمی‌شود: ⁨%2⁩</translation>
     </message>
     <message>
         <source>a row of table &quot;%1&quot; cannot be stored: %2</source>
-        <translation>سطری از جدول «%1» نگه‌داشته نمی‌شود: %2</translation>
+        <translation>سطری از جدول «⁨%1⁩» نگه‌داشته نمی‌شود: ⁨%2⁩</translation>
     </message>
     <message>
         <source>a value of table &quot;%1&quot; cannot be stored: %2</source>
-        <translation>مقداری از جدول «%1» نگه‌داشته نمی‌شود: %2</translation>
+        <translation>مقداری از جدول «⁨%1⁩» نگه‌داشته نمی‌شود: ⁨%2⁩</translation>
     </message>
     <message>
         <source>table &quot;%1&quot; hides its row ids</source>
-        <translation>جدول «%1» شناسه‌های سطرهایش را پنهان می‌کند</translation>
+        <translation>جدول «⁨%1⁩» شناسه‌های سطرهایش را پنهان می‌کند</translation>
     </message>
     <message>
         <source>column &quot;%1&quot; of table &quot;%2&quot; holds %3 where %4 belongs</source>
-        <translation>ستون «%1» از جدول «%2» به جای %4، %3 دارد</translation>
+        <translation>ستون «⁨%1⁩» از جدول «⁨%2⁩» به جای ⁨%4⁩، ⁨%3⁩ دارد</translation>
     </message>
     <message>
         <source>integers</source>
@@ -503,7 +503,7 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>the file is damaged (%1)</source>
-        <translation>پرونده آسیب دیده است (%1)</translation>
+        <translation>پرونده آسیب دیده است (⁨%1⁩)</translation>
     </message>
     <message>
         <source>the reader crashed</source>
@@ -515,7 +515,7 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>the reader was stopped by signal %1</source>
-        <translation>برنامهٔ خواندن با سیگنال %1 متوقف شد</translation>
+        <translation>برنامهٔ خواندن با سیگنال ⁨%1⁩ متوقف شد</translation>
     </message>
     <message>
         <source>the reader stopped responding</source>
@@ -535,27 +535,27 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>the reader failed with exit code %1</source>
-        <translation>برنامهٔ خواندن با کد خروج %1 شکست خورد</translation>
+        <translation>برنامهٔ خواندن با کد خروج ⁨%1⁩ شکست خورد</translation>
     </message>
     <message>
         <source>Cannot open the archive &quot;%1&quot;: %2</source>
-        <translation>بایگانی «%1» باز نمی‌شود: %2</translation>
+        <translation>بایگانی «⁨%1⁩» باز نمی‌شود: ⁨%2⁩</translation>
     </message>
     <message>
         <source>the reading helper &quot;%1&quot; is missing</source>
-        <translation>برنامهٔ خواندن «%1» پیدا نمی‌شود</translation>
+        <translation>برنامهٔ خواندن «⁨%1⁩» پیدا نمی‌شود</translation>
     </message>
     <message>
         <source>the reading helper &quot;%1&quot; cannot be started (%2)</source>
-        <translation>برنامهٔ خواندن «%1» اجرا نمی‌شود (%2)</translation>
+        <translation>برنامهٔ خواندن «⁨%1⁩» اجرا نمی‌شود (⁨%2⁩)</translation>
     </message>
     <message>
         <source>the reader sent %1</source>
-        <translation>برنامهٔ خواندن %1 فرستاد</translation>
+        <translation>برنامهٔ خواندن ⁨%1⁩ فرستاد</translation>
     </message>
     <message>
         <source>it decodes to %1</source>
-        <translation>خواندن آن به %1 می‌رسد</translation>
+        <translation>خواندن آن به ⁨%1⁩ می‌رسد</translation>
     </message>
     <message>
         <source>the reader&apos;s output ended early</source>
@@ -563,7 +563,7 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>there is no room for its loaded copy (%1)</source>
-        <translation>جایی برای نسخهٔ بارشدهٔ آن نیست (%1)</translation>
+        <translation>جایی برای نسخهٔ بارشدهٔ آن نیست (⁨%1⁩)</translation>
     </message>
     <message>
         <source>reading was ended</source>
@@ -575,11 +575,11 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>The connection string names no provider; the archive needs &quot;%1&quot;</source>
-        <translation>رشتهٔ اتصال هیچ فراهم‌کننده‌ای را نام نمی‌برد؛ بایگانی به «%1» نیاز دارد</translation>
+        <translation>رشتهٔ اتصال هیچ فراهم‌کننده‌ای را نام نمی‌برد؛ بایگانی به «⁨%1⁩» نیاز دارد</translation>
     </message>
     <message>
         <source>The provider &quot;%1&quot; is not supported; the archive needs &quot;%2&quot;</source>
-        <translation>فراهم‌کنندهٔ «%1» پشتیبانی نمی‌شود؛ بایگانی به «%2» نیاز دارد</translation>
+        <translation>فراهم‌کنندهٔ «⁨%1⁩» پشتیبانی نمی‌شود؛ بایگانی به «⁨%2⁩» نیاز دارد</translation>
     </message>
     <message>
         <source>The connection string names no Data Source</source>
@@ -587,7 +587,7 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>the table &quot;%1&quot; was left out, the file is damaged there (%2)</source>
-        <translation>جدول «%1» کنار گذاشته شد؛ پرونده در آنجا آسیب دیده است (%2)</translation>
+        <translation>جدول «⁨%1⁩» کنار گذاشته شد؛ پرونده در آنجا آسیب دیده است (⁨%2⁩)</translation>
     </message>
     <message>
         <source>the file does not exist</source>
@@ -599,7 +599,7 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>Cannot run the statement &quot;%1&quot;: %2</source>
-        <translation>دستور «%1» اجرا نمی‌شود: %2</translation>
+        <translation>دستور «⁨%1⁩» اجرا نمی‌شود: ⁨%2⁩</translation>
     </message>
     <message>
         <source>it is empty</source>
@@ -623,11 +623,11 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>the result has no field &quot;%1&quot;</source>
-        <translation>نتیجه فیلد «%1» را ندارد</translation>
+        <translation>نتیجه فیلد «⁨%1⁩» را ندارد</translation>
     </message>
     <message>
         <source>Cannot %1: the data set is not open</source>
-        <translation>نمی‌توان %1: مجموعهٔ داده باز نیست</translation>
+        <translation>نمی‌توان ⁨%1⁩: مجموعهٔ داده باز نیست</translation>
     </message>
     <message>
         <source>count the rows</source>
@@ -647,31 +647,31 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>read the field &quot;%1&quot;</source>
-        <translation>فیلد «%1» را خواند</translation>
+        <translation>فیلد «⁨%1⁩» را خواند</translation>
     </message>
     <message>
         <source>The result has no field &quot;%1&quot;</source>
-        <translation>نتیجه فیلد «%1» را ندارد</translation>
+        <translation>نتیجه فیلد «⁨%1⁩» را ندارد</translation>
     </message>
     <message>
         <source>The result has no field number %1</source>
-        <translation>نتیجه فیلد شمارهٔ %1 را ندارد</translation>
+        <translation>نتیجه فیلد شمارهٔ ⁨%1⁩ را ندارد</translation>
     </message>
     <message>
         <source>locate by &quot;%1&quot;</source>
-        <translation>سطری را با «%1» یافت</translation>
+        <translation>سطری را با «⁨%1⁩» یافت</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a valid integer value for the field &quot;%2&quot;</source>
-        <translation>«%1» برای فیلد «%2» عدد صحیح معتبری نیست</translation>
+        <translation>«⁨%1⁩» برای فیلد «⁨%2⁩» عدد صحیح معتبری نیست</translation>
     </message>
     <message>
         <source>Cannot read a value of the archive: %1</source>
-        <translation>مقداری از بایگانی خوانده نمی‌شود: %1</translation>
+        <translation>مقداری از بایگانی خوانده نمی‌شود: ⁨%1⁩</translation>
     </message>
     <message>
         <source>Cannot read a value of the archive: row %1 of &quot;%2&quot; is gone</source>
-        <translation>مقداری از بایگانی خوانده نمی‌شود: سطر %1 از «%2» دیگر نیست</translation>
+        <translation>مقداری از بایگانی خوانده نمی‌شود: سطر ⁨%1⁩ از «⁨%2⁩» دیگر نیست</translation>
     </message>
 </context>
 <context>
@@ -685,7 +685,7 @@ Please choose a different file name.</source>
     <name>output</name>
     <message>
         <source>LibreOffice Writer was not found at %1: install the package libreoffice-writer</source>
-        <translation>LibreOffice Writer در %1 پیدا نشد: بستهٔ libreoffice-writer را نصب کنید</translation>
+        <translation>LibreOffice Writer در ⁨%1⁩ پیدا نشد: بستهٔ libreoffice-writer را نصب کنید</translation>
     </message>
     <message>
         <source>LibreOffice Writer was not found: install the package libreoffice-writer</source>
@@ -693,7 +693,7 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>LibreOffice could not be started (%1)</source>
-        <translation>LibreOffice اجرا نشد (%1)</translation>
+        <translation>LibreOffice اجرا نشد (⁨%1⁩)</translation>
     </message>
     <message>
         <source>the print server does not answer</source>
@@ -717,19 +717,19 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>The page could not be printed on %1: %2</source>
-        <translation>صفحه روی چاپگر %1 چاپ نشد: %2</translation>
+        <translation>صفحه روی چاپگر ⁨%1⁩ چاپ نشد: ⁨%2⁩</translation>
     </message>
     <message>
         <source>The page was sent to %1, but the printer is stopped: it keeps the job until it is started again.</source>
-        <translation>صفحه به چاپگر %1 فرستاده شد، اما چاپگر متوقف است: کار چاپ تا راه‌اندازی دوبارهٔ چاپگر در صف می‌ماند.</translation>
+        <translation>صفحه به چاپگر ⁨%1⁩ فرستاده شد، اما چاپگر متوقف است: کار چاپ تا راه‌اندازی دوبارهٔ چاپگر در صف می‌ماند.</translation>
     </message>
     <message>
         <source>The page could not be printed: no room for a temporary file (%1).</source>
-        <translation>صفحه چاپ نشد: جایی برای پروندهٔ موقت نیست (%1).</translation>
+        <translation>صفحه چاپ نشد: جایی برای پروندهٔ موقت نیست (⁨%1⁩).</translation>
     </message>
     <message>
         <source>The page could not be printed: it took longer than %1 s.</source>
-        <translation>صفحه چاپ نشد: بیش از %1 ثانیه طول کشید.</translation>
+        <translation>صفحه چاپ نشد: بیش از ⁨%1⁩ ثانیه طول کشید.</translation>
     </message>
     <message>
         <source>The page could not be printed.</source>
@@ -741,11 +741,11 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>The page could not be saved: %1 cannot be replaced.</source>
-        <translation>صفحه ذخیره نشد: %1 جایگزین نمی‌شود.</translation>
+        <translation>صفحه ذخیره نشد: ⁨%1⁩ جایگزین نمی‌شود.</translation>
     </message>
     <message>
         <source>The page could not be saved as %1.</source>
-        <translation>صفحه با نام %1 ذخیره نشد.</translation>
+        <translation>صفحه با نام ⁨%1⁩ ذخیره نشد.</translation>
     </message>
     <message>
         <source>the value was refused</source>
@@ -753,7 +753,7 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>%1: the link to LibreOffice was lost</source>
-        <translation>%1: پیوند با LibreOffice از دست رفت</translation>
+        <translation>⁨%1⁩: پیوند با LibreOffice از دست رفت</translation>
     </message>
     <message>
         <source>Not connected to LibreOffice</source>
@@ -773,7 +773,7 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>LibreOffice did not answer within %1 s</source>
-        <translation>LibreOffice در %1 ثانیه پاسخ نداد</translation>
+        <translation>LibreOffice در ⁨%1⁩ ثانیه پاسخ نداد</translation>
     </message>
     <message>
         <source>LibreOffice could not show its window</source>
@@ -813,11 +813,11 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>LibreOffice Writer could not set the font &quot;%1&quot;</source>
-        <translation>LibreOffice Writer نتوانست قلم «%1» را بگذارد</translation>
+        <translation>LibreOffice Writer نتوانست قلم «⁨%1⁩» را بگذارد</translation>
     </message>
     <message>
         <source>LibreOffice Writer could not set the font size %1</source>
-        <translation>LibreOffice Writer نتوانست اندازهٔ قلم %1 را بگذارد</translation>
+        <translation>LibreOffice Writer نتوانست اندازهٔ قلم ⁨%1⁩ را بگذارد</translation>
     </message>
     <message>
         <source>LibreOffice did not answer, and the export was stopped. The next export connects to LibreOffice anew.</source>
@@ -836,31 +836,31 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>The page &quot;%1&quot; did not finish loading within %2 s.</source>
-        <translation>بار شدن صفحهٔ «%1» در %2 ثانیه تمام نشد.</translation>
+        <translation>بار شدن صفحهٔ «⁨%1⁩» در ⁨%2⁩ ثانیه تمام نشد.</translation>
     </message>
     <message>
         <source>Cannot load the page &quot;%1&quot;</source>
-        <translation>صفحهٔ «%1» بار نمی‌شود</translation>
+        <translation>صفحهٔ «⁨%1⁩» بار نمی‌شود</translation>
     </message>
     <message>
         <source>The page did not answer within %1 s.</source>
-        <translation>صفحه در %1 ثانیه پاسخ نداد.</translation>
+        <translation>صفحه در ⁨%1⁩ ثانیه پاسخ نداد.</translation>
     </message>
     <message>
         <source>The page refused the operation on &quot;%1&quot;: %2</source>
-        <translation>صفحه کار روی «%1» را نپذیرفت: %2</translation>
+        <translation>صفحه کار روی «⁨%1⁩» را نپذیرفت: ⁨%2⁩</translation>
     </message>
     <message>
         <source>The page gave no answer for the element &quot;%1&quot;.</source>
-        <translation>صفحه برای عنصر «%1» پاسخی نداد.</translation>
+        <translation>صفحه برای عنصر «⁨%1⁩» پاسخی نداد.</translation>
     </message>
     <message>
         <source>The page cannot look for &quot;%1&quot;: %2</source>
-        <translation>صفحه نمی‌تواند «%1» را بجوید: %2</translation>
+        <translation>صفحه نمی‌تواند «⁨%1⁩» را بجوید: ⁨%2⁩</translation>
     </message>
     <message>
         <source>Printing the page did not finish within %1 s.</source>
-        <translation>چاپ صفحه در %1 ثانیه تمام نشد.</translation>
+        <translation>چاپ صفحه در ⁨%1⁩ ثانیه تمام نشد.</translation>
     </message>
     <message>
         <source>The page could not be printed.</source>
@@ -868,7 +868,7 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>An earlier print of the page did not finish within %1 s.</source>
-        <translation>چاپ پیشین صفحه در %1 ثانیه تمام نشد.</translation>
+        <translation>چاپ پیشین صفحه در ⁨%1⁩ ثانیه تمام نشد.</translation>
     </message>
     <message>
         <source>Cannot focus a disabled or invisible window</source>
@@ -876,7 +876,7 @@ Please choose a different file name.</source>
     </message>
     <message>
         <source>The page script &quot;%1&quot; is missing from the program: %2</source>
-        <translation>اسکریپت صفحهٔ «%1» در برنامه نیست: %2</translation>
+        <translation>اسکریپت صفحهٔ «⁨%1⁩» در برنامه نیست: ⁨%2⁩</translation>
     </message>
 </context>
 </TS>

@@ -58,6 +58,13 @@ QList<Message> readTs(const QString& path, QString* error)
     return messages;
 }
 
+// What a message reads as, without the marks that isolate each name and number in it (so that
+// a left-to-right name keeps its order in a right-to-left sentence).
+QString asRead(QString text)
+{
+    return text.remove(QChar(0x2068)).remove(QChar(0x2069));
+}
+
 QSet<QString> matches(const QString& text, const QString& pattern)
 {
     QSet<QString> found;
@@ -181,7 +188,7 @@ private Q_SLOTS:
         QFETCH(QString, helper);
         QFETCH(QString, shown);
         QVERIFY(app::installTranslations(*QCoreApplication::instance()));
-        QCOMPARE(archive::readerText(helper), shown);
+        QCOMPARE(asRead(archive::readerText(helper)), shown);
         // Without the translations (the command-line tools) the text comes back as it was.
         const auto translators = QCoreApplication::instance()->findChildren<QTranslator*>();
         for (QTranslator* t : translators)
@@ -212,13 +219,14 @@ private Q_SLOTS:
             c.SetConnected(true);
             QFAIL("connected");
         } catch (const archive::ArchiveError& e) {
-            QCOMPARE(
-                e.message(),
-                QStringLiteral(
-                    "بایگانی «%1» باز نمی‌شود: پرونده آسیب دیده "
-                    "است "
-                    "(جدول «K» 3 سطر دارد، اما 2 سطر خوانده شد)")
-                    .arg(archive));
+            QCOMPARE(asRead(e.message()),
+                     QStringLiteral(
+                         "بایگانی «%1» باز نمی‌شود: پرونده آسیب "
+                         "دیده است (جدول «K» 3 "
+                         "سطر دارد، اما 2 سطر خوانده شد)")
+                         .arg(archive));
+            // The path, left to right, is set apart from the sentence around it.
+            QVERIFY(e.message().contains(QChar(0x2068) + archive + QChar(0x2069)));
         }
     }
 };
