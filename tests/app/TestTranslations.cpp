@@ -80,8 +80,8 @@ class TestTranslations final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // Each text has a translation that keeps its placeholders, and no Latin word of its own
-    // (names such as LibreOffice come from the English text).
+    // Each text has a translation that keeps its placeholders, each set apart from the Persian
+    // around it, and no Latin word of its own (names such as LibreOffice come from the English).
     void everyTextIsTranslated()
     {
         QString error;
@@ -98,6 +98,11 @@ private Q_SLOTS:
             const QString placeholder = QStringLiteral("%\\d");
             if (matches(m.source, placeholder) != matches(m.translation, placeholder))
                 faults << where + QStringLiteral(" — placeholders differ");
+            else if (m.translation.count(QRegularExpression(placeholder)) !=
+                     m.translation.count(
+                         QRegularExpression(QStringLiteral("\\x{2068}%\\d\\x{2069}"))))
+                faults << where +
+                              QStringLiteral(" — a placeholder not set apart (U+2068 %n U+2069)");
             const QString latin = QStringLiteral("[A-Za-z]{2,}");
             if (!matches(m.source, latin).contains(matches(m.translation, latin)))
                 faults << where + QStringLiteral(" — English left in: ") + m.translation;
