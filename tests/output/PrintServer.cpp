@@ -108,8 +108,8 @@ bool PrintServer::writeConfiguration(QString* error)
 
 bool PrintServer::start(QString* error)
 {
-    const QString cupsd = tool(QStringLiteral("cupsd"));
-    if (cupsd.isEmpty()) {
+    const QString system = tool(QStringLiteral("cupsd"));
+    if (system.isEmpty()) {
         *error = QStringLiteral("cupsd not found (Debian package cups-daemon)");
         return false;
     }
@@ -121,6 +121,13 @@ bool PrintServer::start(QString* error)
         port_ = freePort();
     if (port_ == 0 || !writeConfiguration(error))
         return false;
+    // A copy of its own: a confinement profile for the system's cupsd (AppArmor's keeps it to
+    // /etc/cups and /var/spool/cups) must not apply to a server whose folders are the test's.
+    const QString cupsd = dir_.filePath(QStringLiteral("bin/cupsd"));
+    if (!QFile::exists(cupsd) && !QFile::copy(system, cupsd)) {
+        *error = QStringLiteral("cannot copy %1 to %2").arg(system, cupsd);
+        return false;
+    }
     cupsd_.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"),
                          dir_.filePath(QStringLiteral("conf/cupsd.conf")), QStringLiteral("-s"),
                          dir_.filePath(QStringLiteral("conf/cups-files.conf"))});
