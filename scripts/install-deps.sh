@@ -23,6 +23,8 @@ pkgs=(
   orca speech-dispatcher espeak-ng dbus-x11
   lintian desktop-file-utils appstream xdotool
   libcups2-dev
+  qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
+  cups-daemon cups-client
 
 )
 missing=()

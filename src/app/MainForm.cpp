@@ -453,8 +453,9 @@ void TMainForm::showCover(int issue)
     QImageReader reader(path);
     const QImage cover = reader.read();
     if (cover.isNull())
-        throw errors::Error(QStringLiteral("Cannot open the cover picture \"%1\": %2")
-                                .arg(QDir::toNativeSeparators(path), reader.errorString()));
+        throw errors::Error(
+            QCoreApplication::translate("app", "Cannot open the cover picture \"%1\": %2")
+                .arg(QDir::toNativeSeparators(path), reader.errorString()));
     Image_Magazine->setPixmap(QPixmap::fromImage(cover));
 }
 

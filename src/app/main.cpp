@@ -5,6 +5,7 @@
 #include "app/Fonts.h"
 #include "app/MainForm.h"
 #include "app/MainFormSearchHost.h"
+#include "app/Translations.h"
 #include "output/UnoWordProcessor.h"
 #include "search/SearchListForm.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     app::Application application(argc, argv);
     app::installFontSubstitutions();
+    app::installTranslations(application);
 
     app::TMainForm MainForm;
     if (MainForm.startEnded())

@@ -6,9 +6,11 @@
 #include "KavreshColumns.h"
 #include "LaterValues.h"
 #include "ReaderProcess.h"
+#include "ReaderText.h"
 #include "Sqlite.h"
 #include "stream/StreamDecoder.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
@@ -68,7 +70,7 @@ public:
         create += ')';
         insert += ')';
         if (!sqlite::exec(db_, create))
-            fail(QStringLiteral("table \"%1\" cannot be stored: %2")
+            fail(QCoreApplication::translate("archive", "table \"%1\" cannot be stored: %2")
                      .arg(QString::fromUtf8(name), sqlite::errorMessage(db_)));
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db_, insert.constData(), int(insert.size()), &statement, nullptr) !=
@@ -91,8 +93,9 @@ public:
             later = later || cells[i].tag == LaterCell;
         }
         if (sqlite3_step(s) != SQLITE_DONE)
-            fail(QStringLiteral("a row of table \"%1\" cannot be stored: %2")
-                     .arg(table_, sqlite::errorMessage(db_)));
+            fail(
+                QCoreApplication::translate("archive", "a row of table \"%1\" cannot be stored: %2")
+                    .arg(table_, sqlite::errorMessage(db_)));
         sqlite3_reset(s);
         if (!later)
             return;
@@ -147,7 +150,8 @@ public:
         bind(s, 1, cell);
         sqlite3_bind_int64(s, 2, place.rowid);
         if (sqlite3_step(s) != SQLITE_DONE)
-            fail(QStringLiteral("a value of table \"%1\" cannot be stored: %2")
+            fail(QCoreApplication::translate("archive",
+                                             "a value of table \"%1\" cannot be stored: %2")
                      .arg(QString::fromUtf8(tables_[std::size_t(place.table)].name),
                           sqlite::errorMessage(db_)));
         sqlite3_reset(s);
@@ -253,7 +257,7 @@ private:
                                                 }))
                 rowid = name;
         if (rowid.isEmpty())
-            fail(QStringLiteral("table \"%1\" hides its row ids")
+            fail(QCoreApplication::translate("archive", "table \"%1\" hides its row ids")
                      .arg(QString::fromUtf8(table.name)));
         const QByteArray sql = "UPDATE " + sqlite::quoteIdentifier(table.name) + " SET " +
                                sqlite::quoteIdentifier(table.columns[std::size_t(place.column)]) +
@@ -311,12 +315,13 @@ private:
                 const ColumnKind expected =
                     known.kind == KavreshColumn::Kind::Integer ? IntegerColumn : TextColumn;
                 if (column.kind != expected)
-                    throw StoreError(QStringLiteral("column \"%1\" of table \"%2\" holds %3 "
+                    throw StoreError(
+                        QCoreApplication::translate("archive",
+                                                    "column \"%1\" of table \"%2\" holds %3 "
                                                     "where %4 belongs")
-                                         .arg(QString::fromUtf8(column.name),
-                                              QString::fromUtf8(table), kindName(column.kind),
-                                              kindName(expected)),
-                                     false);
+                            .arg(QString::fromUtf8(column.name), QString::fromUtf8(table),
+                                 kindName(column.kind), kindName(expected)),
+                        false);
             }
         }
     }
@@ -324,15 +329,15 @@ private:
     {
         switch (kind) {
         case IntegerColumn:
-            return QStringLiteral("integers");
+            return QCoreApplication::translate("archive", "integers");
         case RealColumn:
-            return QStringLiteral("numbers");
+            return QCoreApplication::translate("archive", "numbers");
         case TextColumn:
-            return QStringLiteral("text");
+            return QCoreApplication::translate("archive", "text");
         case BlobColumn:
             break;
         }
-        return QStringLiteral("binary data");
+        return QCoreApplication::translate("archive", "binary data");
     }
 
     static QByteArray typeName(ColumnKind kind)
@@ -369,7 +374,7 @@ private:
 
 QString damaged(const QString& why)
 {
-    return QStringLiteral("the file is damaged (%1)").arg(why);
+    return QCoreApplication::translate("archive", "the file is damaged (%1)").arg(why);
 }
 
 QString signalName(int signal)
@@ -380,11 +385,12 @@ QString signalName(int signal)
     case SIGILL:
     case SIGFPE:
     case SIGABRT:
-        return QStringLiteral("the reader crashed");
+        return QCoreApplication::translate("archive", "the reader crashed");
     case SIGXCPU:
-        return QStringLiteral("the reader ran out of time");
+        return QCoreApplication::translate("archive", "the reader ran out of time");
     default:
-        return QStringLiteral("the reader was stopped by signal %1").arg(signal);
+        return QCoreApplication::translate("archive", "the reader was stopped by signal %1")
+            .arg(signal);
     }
 }
 
@@ -392,19 +398,24 @@ QString signalName(int signal)
 QString exitCause(const ReaderProcess::Exit& exit, const QString& errorText)
 {
     if (!exit.finished)
-        return damaged(QStringLiteral("the reader stopped responding"));
+        return damaged(QCoreApplication::translate("archive", "the reader stopped responding"));
     if (exit.signalled)
         return damaged(signalName(exit.code));
-    const QString detail = errorText.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(errorText);
+    const QString detail =
+        errorText.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(readerText(errorText));
     switch (exit.code) {
     case ExitNotADatabase:
-        return QStringLiteral("it is not an Access database");
+        return QCoreApplication::translate("archive", "it is not an Access database");
     case ExitUnreadable:
-        return QStringLiteral("the file cannot be read") + detail;
+        return QCoreApplication::translate("archive", "the file cannot be read") + detail;
     case ExitDamaged:
-        return damaged(errorText.isEmpty() ? QStringLiteral("the reader gave up") : errorText);
+        return damaged(errorText.isEmpty()
+                           ? QCoreApplication::translate("archive", "the reader gave up")
+                           : readerText(errorText));
     default:
-        return QStringLiteral("the reader failed with exit code %1").arg(exit.code) + detail;
+        return QCoreApplication::translate("archive", "the reader failed with exit code %1")
+                   .arg(exit.code) +
+               detail;
     }
 }
 
@@ -418,7 +429,8 @@ std::chrono::milliseconds loadDeadline(qint64 fileSize)
 
 QString cannotOpenMessage(const QString& file, const QString& cause)
 {
-    return QStringLiteral("Cannot open the archive \"%1\": %2").arg(file, cause);
+    return QCoreApplication::translate("archive", "Cannot open the archive \"%1\": %2")
+        .arg(file, cause);
 }
 
 // One load: the helper, the decoding of its stream and the storing of what it sends. Its reading
@@ -434,7 +446,8 @@ public:
         const QFileInfo helper(options.helperPath);
         if (!helper.isFile() || !helper.isExecutable())
             throw error(
-                QStringLiteral("the reading helper \"%1\" is missing").arg(options.helperPath));
+                QCoreApplication::translate("archive", "the reading helper \"%1\" is missing")
+                    .arg(options.helperPath));
 
         // The largest pages keep an article's text on its row's page, where reading it needs
         // no gathering of overflow pages, and the database file is read and written in the
@@ -446,7 +459,8 @@ public:
         try {
             process_.emplace(options.helperPath, file, options.wholeTables);
         } catch (const std::runtime_error& e) {
-            throw error(QStringLiteral("the reading helper \"%1\" cannot be started (%2)")
+            throw error(QCoreApplication::translate(
+                            "archive", "the reading helper \"%1\" cannot be started (%2)")
                             .arg(options.helperPath, QString::fromLocal8Bit(e.what())));
         }
 
@@ -479,12 +493,12 @@ public:
             const auto exit = process_->wait(options_.stallTimeout);
             if (exit.finished && !exit.signalled && exit.code != ExitOk)
                 throw error(exitCause(exit, process_->errorText()));
-            throw error(
-                damaged(QStringLiteral("the reader sent %1").arg(QString::fromUtf8(e.what()))));
+            throw error(damaged(QCoreApplication::translate("archive", "the reader sent %1")
+                                    .arg(readerText(QString::fromUtf8(e.what())))));
         } catch (const OverBudget& e) {
             stopHelper();
-            throw error(
-                damaged(QStringLiteral("it decodes to %1").arg(QString::fromUtf8(e.what()))));
+            throw error(damaged(QCoreApplication::translate("archive", "it decodes to %1")
+                                    .arg(readerText(QString::fromUtf8(e.what())))));
         } catch (const StoreError& e) {
             stopHelper();
             throw storeFailure(e);
@@ -498,7 +512,8 @@ public:
         if (!exit.finished || exit.signalled || exit.code != ExitOk)
             throw error(exitCause(exit, process_->errorText()));
         if (!decoder_.complete())
-            throw error(damaged(QStringLiteral("the reader's output ended early")));
+            throw error(
+                damaged(QCoreApplication::translate("archive", "the reader's output ended early")));
         try {
             sink_.createSearchOrderIndex();
         } catch (const StoreError& e) {
@@ -529,9 +544,10 @@ public:
     ArchiveError storeFailure(const StoreError& e) const
     {
         const QString& what = e.message();
-        return error(e.noRoom()
-                         ? QStringLiteral("there is no room for its loaded copy (%1)").arg(what)
-                         : damaged(what));
+        return error(e.noRoom() ? QCoreApplication::translate(
+                                      "archive", "there is no room for its loaded copy (%1)")
+                                      .arg(what)
+                                : damaged(what));
     }
     ArchiveError error(const QString& cause) const
     {
@@ -539,7 +555,8 @@ public:
     }
     QString endedMessage() const
     {
-        return cannotOpenMessage(file_, QStringLiteral("reading was ended"));
+        return cannotOpenMessage(file_,
+                                 QCoreApplication::translate("archive", "reading was ended"));
     }
 
 private:
@@ -571,12 +588,14 @@ private:
             }
             if (now >= deadline_) {
                 stopHelper();
-                throw error(damaged(QStringLiteral("reading it takes far longer than its size "
-                                                   "needs")));
+                throw error(damaged(QCoreApplication::translate(
+                    "archive", "reading it takes far longer than its size "
+                               "needs")));
             }
             if (now - lastData_ >= options_.stallTimeout) {
                 stopHelper();
-                throw error(damaged(QStringLiteral("the reader stopped responding")));
+                throw error(damaged(
+                    QCoreApplication::translate("archive", "the reader stopped responding")));
             }
             if (options_.progress && now - lastProgress_ >= kPollInterval) {
                 lastProgress_ = now;

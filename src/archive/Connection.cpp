@@ -7,6 +7,7 @@
 #include "KavreshColumns.h"
 #include "LaterValues.h"
 #include "Like.h"
+#include "ReaderText.h"
 #include "Sqlite.h"
 
 #include <QCoreApplication>
@@ -67,16 +68,19 @@ QString Connection::dataSource() const
 {
     const auto provider = connectionValue(connectionString_, QStringLiteral("Provider"));
     if (!provider || provider->isEmpty())
-        throw ArchiveError(QStringLiteral("The connection string names no provider; the archive "
+        throw ArchiveError(QCoreApplication::translate(
+                               "archive", "The connection string names no provider; the archive "
                                           "needs \"%1\"")
                                .arg(kJetProvider));
     if (provider->compare(kJetProvider, Qt::CaseInsensitive) != 0)
-        throw ArchiveError(QStringLiteral("The provider \"%1\" is not supported; the archive "
+        throw ArchiveError(QCoreApplication::translate(
+                               "archive", "The provider \"%1\" is not supported; the archive "
                                           "needs \"%2\"")
                                .arg(*provider, kJetProvider));
     auto source = connectionValue(connectionString_, QStringLiteral("Data Source"));
     if (!source || source->isEmpty())
-        throw ArchiveError(QStringLiteral("The connection string names no Data Source"));
+        throw ArchiveError(
+            QCoreApplication::translate("archive", "The connection string names no Data Source"));
     // The design writes paths with backslashes; here the separator is the slash.
     source->replace(QLatin1Char('\\'), QLatin1Char('/'));
     return QDir::cleanPath(QFileInfo(*source).absoluteFilePath());
@@ -105,8 +109,9 @@ QString Connection::leftOutCause(const QString& table) const
 {
     for (const LeftOutTable& left : leftOut_)
         if (left.name.compare(table, Qt::CaseInsensitive) == 0)
-            return QStringLiteral("the table \"%1\" was left out, the file is damaged there (%2)")
-                .arg(left.name, left.reason);
+            return QCoreApplication::translate(
+                       "archive", "the table \"%1\" was left out, the file is damaged there (%2)")
+                .arg(left.name, readerText(left.reason));
     return QString();
 }
 
@@ -165,9 +170,11 @@ Connection::Opened Connection::open(const QString& file, const LoadOptions& opti
 {
     const QFileInfo info(file);
     if (!info.exists())
-        throw ArchiveError(cannotOpenMessage(file, QStringLiteral("the file does not exist")));
+        throw ArchiveError(cannotOpenMessage(
+            file, QCoreApplication::translate("archive", "the file does not exist")));
     if (!info.isFile())
-        throw ArchiveError(cannotOpenMessage(file, QStringLiteral("it is not a file")));
+        throw ArchiveError(
+            cannotOpenMessage(file, QCoreApplication::translate("archive", "it is not a file")));
 
     sqlite3* raw = nullptr;
     // An empty name makes SQLite create a private temporary file, unlinked at once; its pages

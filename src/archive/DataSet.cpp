@@ -10,6 +10,7 @@
 #include "StoredValues.h"
 #include "errors/ErrorText.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 
 namespace archive {
@@ -57,8 +58,9 @@ bool onlySeparatorsLeft(const char* tail)
 
 ArchiveError statementError(const QString& commandText, const QString& cause)
 {
-    return ArchiveError(QStringLiteral("Cannot run the statement \"%1\": %2")
-                            .arg(errors::quotedStart(commandText), errors::quotedStart(cause)));
+    return ArchiveError(
+        QCoreApplication::translate("archive", "Cannot run the statement \"%1\": %2")
+            .arg(errors::quotedStart(commandText), errors::quotedStart(cause)));
 }
 
 // Why a statement could not be prepared: a table it names that damage kept out of the load says
@@ -87,12 +89,14 @@ sqlite::Statement prepareOne(sqlite3* db, const QByteArray& sql, const QString& 
         throw statementError(commandText, prepareFailure(db, connection));
     sqlite::Statement statement(raw);
     if (!statement)
-        throw statementError(commandText, QStringLiteral("it is empty"));
+        throw statementError(commandText, QCoreApplication::translate("archive", "it is empty"));
     if (!onlySeparatorsLeft(tail))
-        throw statementError(commandText,
-                             QStringLiteral("only one statement can be run at a time"));
+        throw statementError(
+            commandText,
+            QCoreApplication::translate("archive", "only one statement can be run at a time"));
     if (sqlite3_column_count(raw) == 0)
-        throw statementError(commandText, QStringLiteral("it returns no rows"));
+        throw statementError(commandText,
+                             QCoreApplication::translate("archive", "it returns no rows"));
     return statement;
 }
 
@@ -146,8 +150,9 @@ DataSet::~DataSet() = default;
 void DataSet::SetCommandText(const QString& text)
 {
     if (active_)
-        throw ArchiveError(QStringLiteral("The statement of an open data set cannot be changed; "
-                                          "close it first"));
+        throw ArchiveError(QCoreApplication::translate(
+            "archive", "The statement of an open data set cannot be changed; "
+                       "close it first"));
     commandText_ = text;
 }
 
@@ -157,7 +162,8 @@ void DataSet::Open()
         return;
     sqlite3* db = connection_.handle();
     if (!db)
-        throw statementError(commandText_, QStringLiteral("the archive is not connected"));
+        throw statementError(
+            commandText_, QCoreApplication::translate("archive", "the archive is not connected"));
     const QByteArray sql = commandText_.toUtf8();
     const sqlite::Statement statement = prepareOne(db, sql, commandText_, connection_);
     sqlite3_stmt* const raw = statement.get();
@@ -276,8 +282,9 @@ std::vector<DataSet::Column> DataSet::resultColumns(sqlite3_stmt* statement, int
                                  Qt::CaseInsensitive) == 0)
                 source = c;
         if (source < 0)
-            throw statementError(commandText_,
-                                 QStringLiteral("the result has no field \"%1\"").arg(def.name));
+            throw statementError(commandText_, QCoreApplication::translate(
+                                                   "archive", "the result has no field \"%1\"")
+                                                   .arg(def.name));
         columns.push_back({def.name, def.type, source});
     }
     return columns;
@@ -300,16 +307,17 @@ void DataSet::Close()
     locateIndex_.clear();
 }
 
-void DataSet::requireActive(const char* operation) const
+void DataSet::requireActive(const QString& operation) const
 {
     if (!active_)
         throw ArchiveError(
-            QStringLiteral("Cannot %1: the data set is not open").arg(QLatin1String(operation)));
+            QCoreApplication::translate("archive", "Cannot %1: the data set is not open")
+                .arg(operation));
 }
 
 int DataSet::RecordCount() const
 {
-    requireActive("count the rows");
+    requireActive(QCoreApplication::translate("archive", "count the rows"));
     return rowCount_;
 }
 
@@ -325,14 +333,14 @@ bool DataSet::IsEmpty() const
 
 void DataSet::Next()
 {
-    requireActive("move to the next row");
+    requireActive(QCoreApplication::translate("archive", "move to the next row"));
     if (current_ < rowCount_)
         ++current_;
 }
 
 void DataSet::First()
 {
-    requireActive("move to the first row");
+    requireActive(QCoreApplication::translate("archive", "move to the first row"));
     current_ = 0;
 }
 
@@ -343,7 +351,7 @@ int DataSet::RecNo() const
 
 void DataSet::SetRecNo(int recNo)
 {
-    requireActive("move to a row");
+    requireActive(QCoreApplication::translate("archive", "move to a row"));
     if (recNo >= 1 && recNo <= rowCount_)
         current_ = recNo - 1;
 }
@@ -398,10 +406,11 @@ QVariant DataSet::valueAt(int row, int column) const
 Field DataSet::FieldByName(const QString& name) const
 {
     if (!active_) // the message is made only when it is needed: this runs for every field read
-        requireActive(qPrintable(QStringLiteral("read the field \"%1\"").arg(name)));
+        requireActive(QCoreApplication::translate("archive", "read the field \"%1\"").arg(name));
     const int column = columnIndex(name);
     if (column < 0)
-        throw ArchiveError(QStringLiteral("The result has no field \"%1\"").arg(name));
+        throw ArchiveError(
+            QCoreApplication::translate("archive", "The result has no field \"%1\"").arg(name));
     return fieldAt(column);
 }
 
@@ -421,7 +430,9 @@ int DataSet::fieldCount() const
 FieldType DataSet::fieldType(int column) const
 {
     if (column < 0 || column >= fieldCount())
-        throw ArchiveError(QStringLiteral("The result has no field number %1").arg(column));
+        throw ArchiveError(
+            QCoreApplication::translate("archive", "The result has no field number %1")
+                .arg(column));
     return columns_[std::size_t(column)].type;
 }
 
@@ -445,10 +456,11 @@ QVariant DataSet::value(int row, int column) const
 bool DataSet::Locate(const QString& keyFields, const QVariant& key, QList<LocateOption> options)
 {
     if (!active_)
-        requireActive(qPrintable(QStringLiteral("locate by \"%1\"").arg(keyFields)));
+        requireActive(QCoreApplication::translate("archive", "locate by \"%1\"").arg(keyFields));
     const int column = columnIndex(keyFields.trimmed());
     if (column < 0)
-        throw ArchiveError(QStringLiteral("The result has no field \"%1\"").arg(keyFields));
+        throw ArchiveError(QCoreApplication::translate("archive", "The result has no field \"%1\"")
+                               .arg(keyFields));
 
     int found = -1;
     if (isIntegerType(columns_[std::size_t(column)].type)) {

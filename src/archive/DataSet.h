@@ -112,7 +112,7 @@ private:
     const Cell& cell(int row, int column) const;
     // The value of a row's column; a value left in the archive is read now.
     QVariant valueAt(int row, int column) const;
-    void requireActive(const char* operation) const;
+    void requireActive(const QString& operation) const;
 
     Connection& connection_;
     // Kept while open when values are left in the archive, which a closed connection keeps

@@ -5,6 +5,7 @@
 #include "ArchiveError.h"
 #include "errors/ErrorText.h"
 
+#include <QCoreApplication>
 #include <cmath>
 #include <limits>
 
@@ -35,7 +36,8 @@ int Field::AsInteger() const
         break;
     }
     }
-    throw ArchiveError(QStringLiteral("\"%1\" is not a valid integer value for the field \"%2\"")
+    throw ArchiveError(QCoreApplication::translate(
+                           "archive", "\"%1\" is not a valid integer value for the field \"%2\"")
                            .arg(errors::quotedStart(value_.toString()), name_));
 }
 

@@ -5,6 +5,7 @@
 #include "ArchiveError.h"
 #include "LaterValues.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 
 namespace archive {
@@ -37,8 +38,9 @@ StoredValues::Value StoredValues::read(int source, qint64 rowid) const
     sqlite3_mutex_enter(mutex);
     const auto leave = qScopeGuard([mutex] { sqlite3_mutex_leave(mutex); });
     const auto failed = [this] {
-        return ArchiveError(QStringLiteral("Cannot read a value of the archive: %1")
-                                .arg(sqlite::errorMessage(db_.get())));
+        return ArchiveError(
+            QCoreApplication::translate("archive", "Cannot read a value of the archive: %1")
+                .arg(sqlite::errorMessage(db_.get())));
     };
     sqlite::Statement& lookup = lookups_[std::size_t(source)];
     if (!lookup) {
@@ -59,7 +61,8 @@ StoredValues::Value StoredValues::read(int source, qint64 rowid) const
     if (rc != SQLITE_ROW) {
         sqlite3_reset(s);
         if (rc == SQLITE_DONE)
-            throw ArchiveError(QStringLiteral("Cannot read a value of the archive: row %1 of "
+            throw ArchiveError(QCoreApplication::translate(
+                                   "archive", "Cannot read a value of the archive: row %1 of "
                                               "\"%2\" is gone")
                                    .arg(rowid)
                                    .arg(QString::fromUtf8(table_)));

@@ -4,6 +4,7 @@
 
 #include "guard/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 namespace guard {
@@ -20,7 +21,7 @@ void showException(std::exception_ptr error)
     } catch (const std::exception& e) {
         text = QString::fromUtf8(e.what());
     } catch (...) {
-        text = QStringLiteral("Unknown error");
+        text = QCoreApplication::translate("guard", "Unknown error");
     }
     qCWarning(lcGuard).noquote() << text;
     MessageBox::error(text);

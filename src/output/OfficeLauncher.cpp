@@ -4,6 +4,7 @@
 
 #include "output/WordProcessorError.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -25,16 +26,17 @@ QString findOffice(const QString& preferred)
     if (!preferred.isEmpty()) {
         if (isExecutableFile(preferred))
             return preferred;
-        throw WordProcessorError(QStringLiteral("LibreOffice Writer was not found at %1: install "
-                                                "the package libreoffice-writer")
-                                     .arg(preferred));
+        throw WordProcessorError(
+            QCoreApplication::translate("output", "LibreOffice Writer was not found at %1: install "
+                                                  "the package libreoffice-writer")
+                .arg(preferred));
     }
     QString found = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (found.isEmpty() && isExecutableFile(QStringLiteral(KAVRESH_LO_PROGRAM_DIR "/soffice")))
         found = QStringLiteral(KAVRESH_LO_PROGRAM_DIR "/soffice");
     if (found.isEmpty())
-        throw WordProcessorError(QStringLiteral(
-            "LibreOffice Writer was not found: install the package libreoffice-writer"));
+        throw WordProcessorError(QCoreApplication::translate(
+            "output", "LibreOffice Writer was not found: install the package libreoffice-writer"));
     return found;
 }
 
@@ -55,7 +57,8 @@ qint64 startOffice(const QString& soffice, const QString& pipeName,
     qint64 pid = 0;
     if (!office.startDetached(&pid))
         throw WordProcessorError(
-            QStringLiteral("LibreOffice could not be started (%1)").arg(soffice));
+            QCoreApplication::translate("output", "LibreOffice could not be started (%1)")
+                .arg(soffice));
     return pid;
 }
 

@@ -28,7 +28,8 @@ QList<QPair<QByteArray, QByteArray>> printJobOptions(const JobSettings& settings
 
 // Hands a PDF, already laid out for the printer's paper, to the print system as the job's
 // document, so that its text and drawings reach the printer as they are. Raises
-// viewer::PageError with the print system's reason when it refuses the job.
-void sendPdfToPrinter(const QString& pdfPath, const QPrinter& printer);
+// viewer::PageError with the print system's reason when it refuses the job. Answers a note for
+// the reader when the job was taken but will not print yet (the printer is stopped), else "".
+QString sendPdfToPrinter(const QString& pdfPath, const QPrinter& printer);
 
 } // namespace output

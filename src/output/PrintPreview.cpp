@@ -2,15 +2,19 @@
 
 #include "output/PrintPreview.h"
 
+#include "guard/MessageBox.h"
 #include "output/PdfPagesView.h"
 #include "output/PrintJob.h"
 #include "viewer/PageBrowser.h"
 #include "viewer/PageError.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -32,9 +36,10 @@ bool isPdfFile(const QPrinter& printer)
 QTemporaryDir& checked(QTemporaryDir& dir)
 {
     if (!dir.isValid())
-        throw viewer::PageError(QStringLiteral("The page could not be printed: no room for a "
-                                               "temporary file (%1).")
-                                    .arg(dir.errorString()));
+        throw viewer::PageError(
+            QCoreApplication::translate("output", "The page could not be printed: no room for a "
+                                                  "temporary file (%1).")
+                .arg(dir.errorString()));
     return dir;
 }
 
@@ -48,6 +53,49 @@ void makePagePdf(viewer::PageBrowser& page, const QPrinter& printer, const QStri
     pdf.setPageRanges(printer.pageRanges());
     page.printTo(&pdf);
 }
+
+// Lays a window of the toolkit's out right to left, as the program's own are; its file names
+// and numbers read left to right.
+void makeRightToLeft(QWidget& window)
+{
+    window.setLayoutDirection(Qt::RightToLeft);
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>())
+        edit->setLayoutDirection(Qt::LeftToRight);
+}
+
+// The print dialog and the windows it opens (the printer's properties, its questions) are the
+// toolkit's and take the application's direction: while it is open they are turned right to
+// left as they show.
+class RightToLeftDialog final : public QObject
+{
+public:
+    explicit RightToLeftDialog(QWidget& dialog) : dialog_(dialog)
+    {
+        makeRightToLeft(dialog);
+        qApp->installEventFilter(this);
+    }
+    ~RightToLeftDialog() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWidget*>(object);
+        if (event->type() == QEvent::Polish && window != nullptr && window->isWindow() &&
+            opensFromDialog(*window))
+            makeRightToLeft(*window);
+        return false;
+    }
+
+private:
+    bool opensFromDialog(const QWidget& window) const
+    {
+        for (const QWidget* w = window.parentWidget(); w != nullptr; w = w->parentWidget())
+            if (w == &dialog_)
+                return true;
+        return false;
+    }
+
+    QWidget& dialog_;
+};
 
 class PreviewDialog final : public QDialog
 {
@@ -99,8 +147,9 @@ public:
             guarded([this] {
                 if (!ready_)
                     throw viewer::PageError(
-                        QStringLiteral("The page could not be printed: it took longer than "
-                                       "%1 s.")
+                        QCoreApplication::translate(
+                            "output", "The page could not be printed: it took longer than "
+                                      "%1 s.")
                             .arg(wholeLimitMs / 1000));
             });
         });
@@ -175,7 +224,8 @@ private:
     {
         if (!ok || document_.load(pdfPath()) != QPdfDocument::Error::None ||
             document_.pageCount() == 0)
-            throw viewer::PageError(QStringLiteral("The page could not be printed."));
+            throw viewer::PageError(
+                QCoreApplication::translate("output", "The page could not be printed."));
         ready_ = true;
         view_->setShownPages(-1);
         view_->setDocument(&document_);
@@ -212,13 +262,16 @@ private:
         }
         QPrintDialog dialog(&printer_, this);
         dialog.setWindowTitle(QStringLiteral("چاپ"));
+        const RightToLeftDialog rightToLeft(dialog);
         if (dialog.exec() != QDialog::Accepted)
             return;
         // The preview's PDF serves when the paper and margins are the ones it was made for.
-        if (printer_.pageRanges().isEmpty() && printer_.pageLayout().isEquivalentTo(layout_))
-            printPdf(pdfPath(), &printer_);
-        else
-            printPage(page_, &printer_);
+        const QString note =
+            printer_.pageRanges().isEmpty() && printer_.pageLayout().isEquivalentTo(layout_)
+                ? printPdf(pdfPath(), &printer_)
+                : printPage(page_, &printer_);
+        if (!note.isEmpty())
+            guard::MessageBox::information(note);
     }
 
     // About four pages of the template's text: enough to fill the view, quick to lay out.
@@ -243,32 +296,35 @@ private:
 
 } // namespace
 
-void printPdf(const QString& pdfPath, QPrinter* printer)
+QString printPdf(const QString& pdfPath, QPrinter* printer)
 {
-    if (!isPdfFile(*printer)) {
-        sendPdfToPrinter(pdfPath, *printer);
-        return;
-    }
+    if (!isPdfFile(*printer))
+        return sendPdfToPrinter(pdfPath, *printer);
     const QString target = printer->outputFileName();
     if (target.isEmpty())
-        throw viewer::PageError(QStringLiteral("The page could not be printed: no file named."));
-    if (QFile::exists(target) && !QFile::remove(target))
         throw viewer::PageError(
-            QStringLiteral("The page could not be saved: %1 cannot be replaced.").arg(target));
+            QCoreApplication::translate("output", "The page could not be printed: no file named."));
+    if (QFile::exists(target) && !QFile::remove(target))
+        throw viewer::PageError(QCoreApplication::translate(
+                                    "output", "The page could not be saved: %1 cannot be replaced.")
+                                    .arg(target));
     if (!QFile::copy(pdfPath, target))
-        throw viewer::PageError(QStringLiteral("The page could not be saved as %1.").arg(target));
+        throw viewer::PageError(
+            QCoreApplication::translate("output", "The page could not be saved as %1.")
+                .arg(target));
+    return QString();
 }
 
-void printPage(viewer::PageBrowser& page, QPrinter* printer)
+QString printPage(viewer::PageBrowser& page, QPrinter* printer)
 {
     if (isPdfFile(*printer) && !printer->outputFileName().isEmpty()) {
         page.printTo(printer);
-        return;
+        return QString();
     }
     QTemporaryDir dir;
     const QString path = checked(dir).filePath(QStringLiteral("page.pdf"));
     makePagePdf(page, *printer, path);
-    printPdf(path, printer);
+    return printPdf(path, printer);
 }
 
 void showPrintPreview(viewer::PageBrowser& page, QWidget* parent)

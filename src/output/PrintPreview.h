@@ -23,10 +23,11 @@ void showPrintPreview(viewer::PageBrowser& page, QWidget* parent);
 // to its page ranges: the page's own PDF, so text stays text. A PDF file printer gets that PDF
 // as it is; a printer of the system gets it as the job's document (printing it through a
 // painter would turn the text into shapes).
-void printPage(viewer::PageBrowser& page, QPrinter* printer);
+// Answers the print system's note on the job, as sendPdfToPrinter does.
+QString printPage(viewer::PageBrowser& page, QPrinter* printer);
 
 // Prints a PDF made for the printer's paper: a PDF file printer gets a copy of it, a printer of
 // the system gets it as the job's document.
-void printPdf(const QString& pdfPath, QPrinter* printer);
+QString printPdf(const QString& pdfPath, QPrinter* printer);
 
 } // namespace output

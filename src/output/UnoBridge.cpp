@@ -2,6 +2,7 @@
 
 #include "output/UnoBridge.h"
 
+#include <QCoreApplication>
 #include <atomic>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/bridge/XBridge.hpp>
@@ -40,7 +41,7 @@ QString caughtUnoMessage()
 {
     const css::uno::Any caught = cppu::getCaughtException();
     if (caught.isExtractableTo(cppu::UnoType<css::lang::IllegalArgumentException>::get()))
-        return QStringLiteral("the value was refused");
+        return QCoreApplication::translate("output", "the value was refused");
     css::uno::Exception e;
     // Many of the office's messages are only the source position that raised them.
     if ((caught >>= e) && !e.Message.isEmpty() && !e.Message.startsWith("at "))

@@ -6,6 +6,7 @@
 #include "output/UnoBridge.h"
 #include "output/WordProcessorError.h"
 
+#include <QCoreApplication>
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -55,7 +56,9 @@ auto guarded(const QString& what, Operation&& operation) -> decltype(operation()
     try {
         return operation();
     } catch (const css::lang::DisposedException&) {
-        throw WordProcessorError(what + QStringLiteral(": the link to LibreOffice was lost"));
+        throw WordProcessorError(
+            QCoreApplication::translate("output", "%1: the link to LibreOffice was lost")
+                .arg(what));
     } catch (const css::uno::Exception&) {
         throw WordProcessorError(what + QStringLiteral(": ") + caughtUnoMessage());
     }
@@ -129,7 +132,8 @@ std::shared_ptr<UnoWordProcessor::Link> UnoWordProcessor::link() const
 {
     const std::lock_guard lock(mutex_);
     if (!link_ || !link_->bridge.isAlive())
-        throw WordProcessorError(QStringLiteral("Not connected to LibreOffice"));
+        throw WordProcessorError(
+            QCoreApplication::translate("output", "Not connected to LibreOffice"));
     return link_;
 }
 
@@ -137,14 +141,16 @@ std::shared_ptr<UnoWordProcessor::Link> UnoWordProcessor::attachedLink() const
 {
     auto l = link();
     if (!l->document.is())
-        throw WordProcessorError(QStringLiteral("LibreOffice Writer has no attached document"));
+        throw WordProcessorError(
+            QCoreApplication::translate("output", "LibreOffice Writer has no attached document"));
     return l;
 }
 
 void UnoWordProcessor::checkNotAbandoned(unsigned generation) const
 {
     if (generation_ != generation)
-        throw WordProcessorError(QStringLiteral("Stopped waiting for LibreOffice"));
+        throw WordProcessorError(
+            QCoreApplication::translate("output", "Stopped waiting for LibreOffice"));
 }
 
 void UnoWordProcessor::Connect()
@@ -163,7 +169,8 @@ void UnoWordProcessor::Connect()
             return nullptr;
         }
     };
-    auto link = guarded(QStringLiteral("Could not connect to LibreOffice"), attach);
+    auto link =
+        guarded(QCoreApplication::translate("output", "Could not connect to LibreOffice"), attach);
     if (!link) {
         startedPid_ = startOffice(findOffice(options_.sofficePath), options_.pipeName,
                                   options_.extraArguments);
@@ -172,10 +179,11 @@ void UnoWordProcessor::Connect()
             checkNotAbandoned(generation);
             if (std::chrono::steady_clock::now() >= deadline)
                 throw WordProcessorError(
-                    QStringLiteral("LibreOffice did not answer within %1 s")
+                    QCoreApplication::translate("output", "LibreOffice did not answer within %1 s")
                         .arg(std::chrono::duration<double>(options_.startTimeout).count()));
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            link = guarded(QStringLiteral("Could not connect to LibreOffice"), attach);
+            link = guarded(
+                QCoreApplication::translate("output", "Could not connect to LibreOffice"), attach);
         }
     }
     {
@@ -184,7 +192,7 @@ void UnoWordProcessor::Connect()
         checkNotAbandoned(generation);
         pending_ = link;
     }
-    guarded(QStringLiteral("Could not connect to LibreOffice"), [&] {
+    guarded(QCoreApplication::translate("output", "Could not connect to LibreOffice"), [&] {
         link->bridge.askContext();
         link->desktop = css::frame::Desktop::create(link->bridge.remoteContext());
     });
@@ -205,7 +213,7 @@ void UnoWordProcessor::setVisible(bool visible)
 {
     const auto l = link();
     visible_ = visible;
-    guarded(QStringLiteral("LibreOffice could not show its window"), [&] {
+    guarded(QCoreApplication::translate("output", "LibreOffice could not show its window"), [&] {
         const auto frame = l->added.is() ? frameOf(l->added) : l->desktop->getCurrentFrame();
         if (frame.is())
             showFrame(frame, visible);
@@ -216,8 +224,9 @@ void UnoWordProcessor::addDocument()
 {
     const auto l = link();
     const bool held = batching_;
-    const auto component =
-        guarded(QStringLiteral("LibreOffice Writer could not make a new document"), [&] {
+    const auto component = guarded(
+        QCoreApplication::translate("output", "LibreOffice Writer could not make a new document"),
+        [&] {
             css::beans::PropertyValue hidden;
             hidden.Name = "Hidden";
             hidden.Value <<= (!visible_ || held);
@@ -227,22 +236,25 @@ void UnoWordProcessor::addDocument()
         });
     const Reference<css::frame::XModel> model(component, UNO_QUERY);
     if (!model.is())
-        throw WordProcessorError(QStringLiteral(
+        throw WordProcessorError(QCoreApplication::translate(
+            "output",
             "LibreOffice Writer is not installed: install the package libreoffice-writer"));
-    guarded(QStringLiteral("LibreOffice Writer could not show the new document"), [&] {
-        if (held) {
-            // Text and fonts then cost no layout each; endBatch lays the document out once.
-            model->lockControllers();
-            if (const auto frame = frameOf(model); frame.is())
-                frame->activate();
-            l->held = model;
-        } else if (const auto frame = frameOf(model); frame.is()) {
-            if (visible_)
-                showFrame(frame, true);
-            else
-                frame->activate();
-        }
-    });
+    guarded(
+        QCoreApplication::translate("output", "LibreOffice Writer could not show the new document"),
+        [&] {
+            if (held) {
+                // Text and fonts then cost no layout each; endBatch lays the document out once.
+                model->lockControllers();
+                if (const auto frame = frameOf(model); frame.is())
+                    frame->activate();
+                l->held = model;
+            } else if (const auto frame = frameOf(model); frame.is()) {
+                if (visible_)
+                    showFrame(frame, true);
+                else
+                    frame->activate();
+            }
+        });
     l->added = model;
 }
 
@@ -258,55 +270,62 @@ void UnoWordProcessor::endBatch()
     const Reference<css::frame::XModel> model = std::exchange(l->held, {});
     if (!model.is())
         return;
-    guarded(QStringLiteral("LibreOffice Writer could not show the new document"), [&] {
-        model->unlockControllers();
-        // Activated when it was added. A window shown anew comes up in front; raising or
-        // activating it here would make the office lay the whole text out before answering.
-        if (const auto frame = frameOf(model); frame.is() && visible_)
-            frame->getContainerWindow()->setVisible(true);
-    });
+    guarded(
+        QCoreApplication::translate("output", "LibreOffice Writer could not show the new document"),
+        [&] {
+            model->unlockControllers();
+            // Activated when it was added. A window shown anew comes up in front; raising or
+            // activating it here would make the office lay the whole text out before answering.
+            if (const auto frame = frameOf(model); frame.is() && visible_)
+                frame->getContainerWindow()->setVisible(true);
+        });
 }
 
 void UnoWordProcessor::setCaption(const QString& caption)
 {
     const auto l = link();
-    guarded(QStringLiteral("LibreOffice could not set its window title"), [&] {
-        // On the frame the title is the window's whole title; on the model it would get
-        // the application's name appended.
-        const auto frame = l->added.is() ? frameOf(l->added) : l->desktop->getCurrentFrame();
-        const Reference<css::frame::XTitle> title(frame, UNO_QUERY);
-        if (!title.is())
-            throw WordProcessorError(
-                QStringLiteral("LibreOffice could not set its window title: it has no window"));
-        title->setTitle(toOUString(caption));
-    });
+    guarded(
+        QCoreApplication::translate("output", "LibreOffice could not set its window title"), [&] {
+            // On the frame the title is the window's whole title; on the model it would get
+            // the application's name appended.
+            const auto frame = l->added.is() ? frameOf(l->added) : l->desktop->getCurrentFrame();
+            const Reference<css::frame::XTitle> title(frame, UNO_QUERY);
+            if (!title.is())
+                throw WordProcessorError(QCoreApplication::translate(
+                    "output", "LibreOffice could not set its window title: it has no window"));
+            title->setTitle(toOUString(caption));
+        });
 }
 
 void UnoWordProcessor::connectActiveDocument()
 {
     const auto l = link();
-    guarded(QStringLiteral("LibreOffice Writer could not attach the active document"), [&] {
-        // The document this link added is the active one; asking the desktop instead could
-        // pick another window the reader clicked meanwhile.
-        Reference<css::frame::XModel> active = l->added;
-        if (!active.is())
-            active.set(l->desktop->getCurrentComponent(), UNO_QUERY);
-        const Reference<css::text::XTextViewCursorSupplier> text(
-            active.is() ? active->getCurrentController() : nullptr, UNO_QUERY);
-        if (!text.is())
-            throw WordProcessorError(QStringLiteral("LibreOffice Writer has no active document"));
-        l->document = active;
-    });
+    guarded(QCoreApplication::translate("output",
+                                        "LibreOffice Writer could not attach the active document"),
+            [&] {
+                // The document this link added is the active one; asking the desktop instead could
+                // pick another window the reader clicked meanwhile.
+                Reference<css::frame::XModel> active = l->added;
+                if (!active.is())
+                    active.set(l->desktop->getCurrentComponent(), UNO_QUERY);
+                const Reference<css::text::XTextViewCursorSupplier> text(
+                    active.is() ? active->getCurrentController() : nullptr, UNO_QUERY);
+                if (!text.is())
+                    throw WordProcessorError(QCoreApplication::translate(
+                        "output", "LibreOffice Writer has no active document"));
+                l->document = active;
+            });
 }
 
 void UnoWordProcessor::setSelectionText(const QString& text)
 {
     const auto l = attachedLink();
-    guarded(QStringLiteral("LibreOffice Writer could not insert the text"), [&] {
-        const auto cursor = viewCursorOf(l->document);
-        const Reference<css::text::XTextRange> selection(cursor, UNO_QUERY_THROW);
-        cursor->getText()->insertString(selection, toOUString(asParagraphs(text)), true);
-    });
+    guarded(QCoreApplication::translate("output", "LibreOffice Writer could not insert the text"),
+            [&] {
+                const auto cursor = viewCursorOf(l->document);
+                const Reference<css::text::XTextRange> selection(cursor, UNO_QUERY_THROW);
+                cursor->getText()->insertString(selection, toOUString(asParagraphs(text)), true);
+            });
 }
 
 void UnoWordProcessor::setSelectionFontName(const QString& family)
@@ -315,16 +334,19 @@ void UnoWordProcessor::setSelectionFontName(const QString& family)
     // No family chosen: the text keeps the document's default font rather than a nameless one.
     if (family.isEmpty())
         return;
-    guarded(QStringLiteral("LibreOffice Writer could not set the font \"%1\"").arg(family), [&] {
-        setCharProperties(l->document, "CharFontName", css::uno::Any(toOUString(family)));
-    });
+    guarded(
+        QCoreApplication::translate("output", "LibreOffice Writer could not set the font \"%1\"")
+            .arg(family),
+        [&] { setCharProperties(l->document, "CharFontName", css::uno::Any(toOUString(family))); });
 }
 
 void UnoWordProcessor::setSelectionFontSize(float size)
 {
     const auto l = attachedLink();
-    guarded(QStringLiteral("LibreOffice Writer could not set the font size %1").arg(size),
-            [&] { setCharProperties(l->document, "CharHeight", css::uno::Any(size)); });
+    guarded(
+        QCoreApplication::translate("output", "LibreOffice Writer could not set the font size %1")
+            .arg(size),
+        [&] { setCharProperties(l->document, "CharHeight", css::uno::Any(size)); });
 }
 
 void UnoWordProcessor::Disconnect()

@@ -8,6 +8,8 @@
 #include "viewer/PageBrowser.h"
 #include "viewer/StrToInt.h"
 
+#include <QCoreApplication>
+
 namespace output {
 
 QString exportCaption(const QString& issueText, const QString& titleText)
@@ -38,7 +40,8 @@ void sendToWordProcessor(WordProcessor& wordProcessor, const ExportInput& input)
             // Once nobody waits, the steps still to come are not carried out.
             const auto step = [&stopped](auto&& operation) {
                 if (stopped)
-                    throw WordProcessorError(QStringLiteral("Stopped waiting for LibreOffice"));
+                    throw WordProcessorError(
+                        QCoreApplication::translate("output", "Stopped waiting for LibreOffice"));
                 operation();
             };
             step([&] {
@@ -69,7 +72,8 @@ void sendToWordProcessor(WordProcessor& wordProcessor, const ExportInput& input)
         },
         options);
     if (outcome == BusyOutcome::Stopped)
-        throw WordProcessorError(QStringLiteral(
+        throw WordProcessorError(QCoreApplication::translate(
+            "output",
             "LibreOffice did not answer, and the export was stopped. The next export connects "
             "to LibreOffice anew."));
 }

@@ -113,8 +113,12 @@ QString textBetweenTags(const QString& markup)
     return text;
 }
 
-const QString rendererGoneMessage =
-    QStringLiteral("The page stopped working and is being loaded again; try once more.");
+// Made when raised, in the reader's language.
+QString rendererGoneMessage()
+{
+    return QCoreApplication::translate(
+        "viewer", "The page stopped working and is being loaded again; try once more.");
+}
 
 } // namespace
 
@@ -260,13 +264,14 @@ bool PageBrowser::isLoaded() const
 void PageBrowser::waitForLoad()
 {
     if (filePath_.isEmpty())
-        throw PageError(QStringLiteral("No page has been loaded."));
+        throw PageError(QCoreApplication::translate("viewer", "No page has been loaded."));
     // Wakes at every change of loading (and a lost renderer, which loads the template again)
     // until the template is there or the time is up.
     const QDeadlineTimer deadline(timeoutMs_);
     while (!loaded_) {
         if (deadline.hasExpired())
-            throw PageError(QStringLiteral("The page \"%1\" did not finish loading within %2 s.")
+            throw PageError(QCoreApplication::translate(
+                                "viewer", "The page \"%1\" did not finish loading within %2 s.")
                                 .arg(QDir::toNativeSeparators(filePath_), seconds(timeoutMs_)));
         Answer answer;
         const auto c = connect(view_->page(), &QWebEnginePage::loadingChanged, this,
@@ -276,8 +281,8 @@ void PageBrowser::waitForLoad()
         disconnect(c);
     }
     if (!loadOk_) {
-        QString message =
-            QStringLiteral("Cannot load the page \"%1\"").arg(QDir::toNativeSeparators(filePath_));
+        QString message = QCoreApplication::translate("viewer", "Cannot load the page \"%1\"")
+                              .arg(QDir::toNativeSeparators(filePath_));
         if (!loadError_.isEmpty())
             message += QStringLiteral(" (%1)").arg(loadError_);
         throw PageError(message + u'.');
@@ -295,12 +300,12 @@ QVariant PageBrowser::run(const QString& script)
     case Outcome::Done:
         return answer->value;
     case Outcome::RendererGone:
-        throw PageError(rendererGoneMessage);
+        throw PageError(rendererGoneMessage());
     case Outcome::TimedOut:
         break;
     }
-    throw PageError(
-        QStringLiteral("The page did not answer within %1 s.").arg(seconds(timeoutMs_)));
+    throw PageError(QCoreApplication::translate("viewer", "The page did not answer within %1 s.")
+                        .arg(seconds(timeoutMs_)));
 }
 
 std::optional<QVariant> PageBrowser::onElement(const QString& id, const QString& body,
@@ -316,10 +321,13 @@ std::optional<QVariant> PageBrowser::onElement(const QString& id, const QString&
                            jsonLiteral(QJsonObject{{"id", id}, {"args", args}}) + u')';
     const QVariantMap answer = run(script).toMap();
     if (answer.contains(QStringLiteral("error")))
-        throw PageError(QStringLiteral("The page refused the operation on \"%1\": %2")
-                            .arg(id, answer.value(QStringLiteral("error")).toString()));
+        throw PageError(
+            QCoreApplication::translate("viewer", "The page refused the operation on \"%1\": %2")
+                .arg(id, answer.value(QStringLiteral("error")).toString()));
     if (!answer.contains(QStringLiteral("found")))
-        throw PageError(QStringLiteral("The page gave no answer for the element \"%1\".").arg(id));
+        throw PageError(
+            QCoreApplication::translate("viewer", "The page gave no answer for the element \"%1\".")
+                .arg(id));
     if (!answer.value(QStringLiteral("found")).toBool())
         return std::nullopt;
     return answer.value(QStringLiteral("value"));
@@ -448,7 +456,7 @@ QVariantMap PageBrowser::onSelector(const QString& script, const QString& select
     args.insert("selector", selector);
     const QVariantMap answer = run(script.arg(jsonLiteral(args))).toMap();
     if (answer.contains(QStringLiteral("error")))
-        throw PageError(QStringLiteral("The page cannot look for \"%1\": %2")
+        throw PageError(QCoreApplication::translate("viewer", "The page cannot look for \"%1\": %2")
                             .arg(selector, answer.value(QStringLiteral("error")).toString()));
     return answer;
 }
@@ -517,12 +525,13 @@ void PageBrowser::printTo(QPrinter* printer)
         waitFor(answer, view_->page(), std::max(timeoutMs_, printLimitMs), rendererLosses_, losses);
     disconnect(finished);
     if (outcome == Outcome::RendererGone)
-        throw PageError(rendererGoneMessage);
+        throw PageError(rendererGoneMessage());
     if (outcome == Outcome::TimedOut)
-        throw PageError(QStringLiteral("Printing the page did not finish within %1 s.")
-                            .arg(seconds(std::max(timeoutMs_, printLimitMs))));
+        throw PageError(
+            QCoreApplication::translate("viewer", "Printing the page did not finish within %1 s.")
+                .arg(seconds(std::max(timeoutMs_, printLimitMs))));
     if (!answer.ok)
-        throw PageError(QStringLiteral("The page could not be printed."));
+        throw PageError(QCoreApplication::translate("viewer", "The page could not be printed."));
 }
 
 void PageBrowser::waitForPrints()
@@ -531,8 +540,9 @@ void PageBrowser::waitForPrints()
     const QDeadlineTimer deadline(limit);
     while (!printing_.isEmpty()) {
         if (deadline.hasExpired())
-            throw PageError(QStringLiteral("An earlier print of the page did not finish within "
-                                           "%1 s.")
+            throw PageError(QCoreApplication::translate(
+                                "viewer", "An earlier print of the page did not finish within "
+                                          "%1 s.")
                                 .arg(seconds(limit)));
         Answer answer;
         const auto c = connect(view_->page(), &QWebEnginePage::pdfPrintingFinished, this,
@@ -628,7 +638,8 @@ void PageBrowser::focusPage()
     if (view_->hasFocus() || (input && input->hasFocus()))
         return;
     if (!view_->isVisible() || !view_->isEnabled())
-        throw PageError(QStringLiteral("Cannot focus a disabled or invisible window"));
+        throw PageError(
+            QCoreApplication::translate("viewer", "Cannot focus a disabled or invisible window"));
     view_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -4,6 +4,7 @@
 
 #include "viewer/PageError.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace viewer {
@@ -12,7 +13,8 @@ QString scriptResource(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw PageError(QStringLiteral("The page script \"%1\" is missing from the program: %2")
+        throw PageError(QCoreApplication::translate(
+                            "viewer", "The page script \"%1\" is missing from the program: %2")
                             .arg(path, file.errorString()));
     return QString::fromUtf8(file.readAll());
 }

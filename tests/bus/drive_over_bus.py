@@ -73,7 +73,7 @@ def open_hit(app, term):
     press(wait_for("button " + VIEW, lambda: find(app, VIEW, BUTTON)))
     message = wait_for("the count message", lambda: find_text(app, COUNT_PREFIX))
     press(wait_for("the message's OK button",
-                   lambda: find(app, "OK", BUTTON) or find(app, "&OK", BUTTON)))
+                   lambda: find(app, "تأیید", BUTTON)))
     wait_for("the message to close", lambda: find_text(app, COUNT_PREFIX) is None or None)
     return message.name
 
@@ -169,7 +169,7 @@ def drive(pid, term):
     if not count.isdigit() or int(count) < 1:
         raise Failure("the count message says no marks: %r" % message.name)
     ok = wait_for("the message's OK button",
-                  lambda: find(app, "OK", BUTTON) or find(app, "&OK", BUTTON))
+                  lambda: find(app, "تأیید", BUTTON))
     press(ok)
     wait_for("the message to close", lambda: find_text(app, COUNT_PREFIX) is None or None)
     # With the article shown, the font group's toggle buttons toggle first.
