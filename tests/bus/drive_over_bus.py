@@ -10,17 +10,17 @@ Run inside a private session bus (dbus-run-session); starts its own X server, a 
 (for the keys) and the reader, and stops them whatever happens.
 Usage: drive_over_bus.py PROGRAM TERM LONG LONG_TERM
 """
-import os
 import re
 import signal
-import subprocess
 import sys
 import time
 
 import pyatspi
 
+from bus_session import (BUTTON, LEAVES, Failure, action_names, application, find, find_text,
+                         keys, start_reader, start_x_server, stop, wait_for)
+
 TOTAL_LIMIT_S = 200
-STEP_LIMIT_S = 30
 
 ADVANCED_SEARCH = "جستجوی پیشرفته"
 HIGHLIGHT_ALL = "علامت زدن در تمام متن"
@@ -28,82 +28,6 @@ TERM_EDIT = "عبارت مورد جستجو"
 SEARCH = "جستجو"
 VIEW = "مشاهده"
 COUNT_PREFIX = "تعداد موارد يافته شده: "
-
-
-class Failure(Exception):
-    pass
-
-
-def start_x_server():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        display = f.readline().strip()
-    if not display:
-        server.kill()
-        raise Failure("the X server did not start")
-    return server, ":" + display
-
-
-def wait_for(what, probe, limit=STEP_LIMIT_S):
-    deadline = time.monotonic() + limit
-    while True:
-        try:
-            found = probe()
-        except Exception:  # the tree changes under us while windows open and close
-            found = None
-        if found:
-            return found
-        if time.monotonic() > deadline:
-            raise Failure("no %s within %d s" % (what, limit))
-        time.sleep(0.2)
-
-
-def application(pid):
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.get_process_id() == pid:
-            return app
-    return None
-
-
-# Lists of fonts and table rows are long and hold no controls: do not walk into them.
-LEAVES = {"list", "combo box", "table", "tree", "tree table", "document web", "document frame"}
-
-
-def find(root, name, roles, depth=0):
-    if root is None or depth > 30:
-        return None
-    try:
-        if root.name == name and root.getRoleName() in roles and \
-                root.getState().contains(pyatspi.STATE_SHOWING):
-            return root
-        if root.getRoleName() in LEAVES and depth > 0:
-            return None
-        for child in root:
-            hit = find(child, name, roles, depth + 1)
-            if hit is not None:
-                return hit
-    except Exception:
-        return None
-    return None
-
-
-def find_text(root, prefix, depth=0):
-    if root is None or depth > 30:
-        return None
-    try:
-        if root.getRoleName() == "label" and root.name.startswith(prefix):
-            return root
-        for child in root:
-            hit = find_text(child, prefix, depth + 1)
-            if hit is not None:
-                return hit
-    except Exception:
-        return None
-    return None
 
 
 def find_role(root, roles, depth=0):
@@ -121,11 +45,6 @@ def find_role(root, roles, depth=0):
     except Exception:
         return None
     return None
-
-
-def action_names(accessible):
-    action = accessible.queryAction()
-    return [action.getName(i) for i in range(action.nActions)]
 
 
 def press(accessible):
@@ -146,9 +65,6 @@ def told_entry(combo):
         raise Failure("the combo box %r has no list" % combo.name)
     return [item.name for item in items
             if item is not None and item.getState().contains(pyatspi.STATE_SELECTED)]
-
-
-BUTTON = {"push button", "toggle button"}
 
 
 def open_hit(app, term):
@@ -188,11 +104,6 @@ def article_text(app):
     page = find_role(app, {"document web", "document frame"})
     body = page[0]  # MainBody: title, author, text
     return spoken(body[body.childCount - 1])
-
-
-def keys(display, *names):
-    subprocess.run(["xdotool", "key"] + list(names), env=dict(os.environ, DISPLAY=display),
-                   check=True, timeout=STEP_LIMIT_S)
 
 
 def read_long_article(app, display, source, term):
@@ -285,11 +196,7 @@ def main():
     server, display = start_x_server()
     reader = window_manager = None
     try:
-        window_manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=display),
-                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-        reader = subprocess.Popen([program], env=env)
+        window_manager, reader = start_reader(program, display)
         drive(reader.pid, term)
         read_long_article(application(reader.pid), display, long_source, long_term)
         print("PASS")
@@ -299,14 +206,7 @@ def main():
         return 1
     finally:
         signal.alarm(0)
-        for process in (reader, window_manager, server):
-            if process is not None and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        stop(reader, window_manager, server)
 
 
 if __name__ == "__main__":
