@@ -26,6 +26,12 @@ bool Application::notify(QObject* receiver, QEvent* event)
         // before it.
         if (event->spontaneous() && guard::isUserInput(event) && receiver->isWindowType())
             guard::beforeUserInput();
+        // The toolkit delivers each call from the accessibility bus as an event to its adaptor.
+        if (event->type() == QEvent::MetaCall &&
+            qstrcmp(receiver->metaObject()->className(), "AtSpiAdaptor") == 0) {
+            const guard::BusCall call;
+            return QApplication::notify(receiver, event);
+        }
         return QApplication::notify(receiver, event);
     } catch (...) {
         guard::showException(std::current_exception());

@@ -39,6 +39,7 @@ struct BusyWait
 
 // GUI thread only, as the waits, the posting and the modal runs are.
 int depth = 0;
+int busCalls = 0;
 std::vector<BusyWait*> busyWaits;
 std::vector<Held> held;
 std::vector<Modal> modals;
@@ -240,6 +241,21 @@ void postCommand(QObject* context, std::function<void()> command)
     watchModals();
     held.push_back({context, std::move(command)});
     scheduleDrain();
+}
+
+BusCall::BusCall()
+{
+    ++busCalls;
+}
+
+BusCall::~BusCall()
+{
+    --busCalls;
+}
+
+bool inBusCall()
+{
+    return busCalls > 0;
 }
 
 void beforeUserInput()

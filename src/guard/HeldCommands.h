@@ -47,6 +47,20 @@ public:
 // then. A widget context is the control the command acts on.
 void postCommand(QObject* context, std::function<void()> command);
 
+// Marks the delivery of a call from the accessibility bus, for its lifetime. A handler that a
+// call sets off (a text set over the bus changes the text, whose handler applies it) is run
+// as a command from outside: the call itself only changes what it names.
+class BusCall final
+{
+public:
+    BusCall();
+    ~BusCall();
+    BusCall(const BusCall&) = delete;
+    BusCall& operator=(const BusCall&) = delete;
+};
+
+bool inBusCall();
+
 // Called as input from the reader's keyboard and mouse is delivered: commands held until now
 // that may run go first, so that the order between the two is fixed.
 void beforeUserInput();

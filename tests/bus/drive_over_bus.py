@@ -28,6 +28,8 @@ TERM_EDIT = "عبارت مورد جستجو"
 SEARCH = "جستجو"
 VIEW = "مشاهده"
 COUNT_PREFIX = "تعداد موارد يافته شده: "
+PREVIEW = "پیش‌نمایش چاپ"
+OK = ["OK", "&OK"]
 
 
 def find_role(root, roles, depth=0):
@@ -186,6 +188,83 @@ def drive(pid, term):
         raise Failure("the article's heading has no text on the bus")
 
 
+def alerts(app):
+    return [w for w in app if w is not None and w.getRoleName() == "alert" and
+            w.getState().contains(pyatspi.STATE_SHOWING)]
+
+
+def dialogs(app, name):
+    return [w for w in app if w is not None and w.getRoleName() == "dialog" and w.name == name
+            and w.getState().contains(pyatspi.STATE_SHOWING)]
+
+
+def gone(window):
+    try:
+        return not window.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return True
+
+
+def one_at_a_time(what, count, limit=1.0):
+    """The window stays alone a while: the command held behind it has not opened another."""
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        if count() != 1:
+            raise Failure("%d windows %s at once" % (count(), what))
+        time.sleep(0.1)
+
+
+def close_with(window, names):
+    for name in names:
+        button = find(window, name, BUTTON)
+        if button is not None:
+            press(button)
+            return
+    raise Failure("no button %s in %r" % (" or ".join(names), window.name))
+
+
+def one_window_per_command(app, display):
+    """Two presses back to back open their windows one after the other: two clears with the
+    size "18,5" (each fails to apply it) give one error box, then the second once the first is
+    closed; two presses on the preview's print give one print dialog, then the second."""
+    size = find(app, "اندازه قلم", {"combo box"})
+    edit = next(c for c in size if c.getRoleName() in {"text", "entry"})
+    edit.queryEditableText().setTextContents("18,5")
+    close_with(wait_for("the size's error", lambda: (alerts(app) or [None])[0]), OK)
+    wait_for("no message box", lambda: not alerts(app))
+    clear = find(app, "حذف موارد يافته شده", BUTTON)
+    press(clear)
+    press(clear)
+    for turn in ("first", "second"):
+        box = wait_for("the %s error box" % turn, lambda: (alerts(app) or [None])[0])
+        one_at_a_time("message boxes", lambda: len(alerts(app)))
+        close_with(box, OK)
+        wait_for("the %s error box to close" % turn, lambda: gone(box))
+    time.sleep(1)
+    if alerts(app):
+        raise Failure("a third error box for two presses")
+    edit.queryEditableText().setTextContents("18")
+    print("two clears with the size 18,5: one error box, then the second")
+
+    press(find(app, "چاپ متن", BUTTON))
+    preview = wait_for("the print preview", lambda: (dialogs(app, PREVIEW) or [None])[0])
+    wait_for("the whole preview", lambda: find_text(preview, "صفحهٔ "))
+    print_button = wait_for("the preview's print", lambda: find(preview, "چاپ…", BUTTON))
+    press(print_button)
+    press(print_button)
+    for turn in ("first", "second"):
+        dialog = wait_for("the %s print dialog" % turn, lambda: (dialogs(app, "چاپ") or [None])[0])
+        one_at_a_time("print dialogs", lambda: len(dialogs(app, "چاپ")))
+        close_with(dialog, ["Cancel", "&Cancel"])
+        wait_for("the %s print dialog to close" % turn, lambda: gone(dialog))
+    time.sleep(1)
+    if dialogs(app, "چاپ"):
+        raise Failure("a third print dialog for two presses")
+    keys(display, "Escape")
+    wait_for("the preview to close", lambda: not dialogs(app, PREVIEW) or None)
+    print("two prints in the preview: one print dialog, then the second")
+
+
 def main():
     program, term, long_source, long_term = sys.argv[1:5]
     def time_is_up(*_):
@@ -198,6 +277,7 @@ def main():
     try:
         window_manager, reader = start_reader(program, display)
         drive(reader.pid, term)
+        one_window_per_command(application(reader.pid), display)
         read_long_article(application(reader.pid), display, long_source, long_term)
         print("PASS")
         return 0

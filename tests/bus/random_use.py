@@ -11,10 +11,11 @@ kind and the reader's memory at the start and the end.
 
 Run inside a private session bus (dbus-run-session); starts its own X server, window manager
 and reader, and stops them whatever happens.
-Usage: random_use.py PROGRAM [--seed N] [--actions N]
+Usage: random_use.py PROGRAM [--seed N] [--actions N]; the seed also from KAVRESH_RANDOM_SEED
 """
 import argparse
 import collections
+import os
 import random
 import signal
 import sys
@@ -258,7 +259,7 @@ class Driver:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
-    parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--seed", type=int, default=os.environ.get("KAVRESH_RANDOM_SEED"))
     parser.add_argument("--actions", type=int, default=300)
     args = parser.parse_args()
     seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 31)
