@@ -3,6 +3,7 @@
 own with a window manager, the reader started on it, finding its controls by name and role,
 pressing them and sending keys through the X server."""
 import os
+import signal
 import subprocess
 import time
 
@@ -36,6 +37,22 @@ def start_reader(program, display):
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
     return window_manager, subprocess.Popen([program], env=env)
+
+
+def run_with_reader(program, body):
+    """Starts an X server, a window manager and the reader, runs body(reader, display) and
+    stops them whatever happens; answers the exit status body answers, 1 on a Failure."""
+    server, display = start_x_server()
+    window_manager = reader = None
+    try:
+        window_manager, reader = start_reader(program, display)
+        return body(reader, display)
+    except Failure as failure:
+        print("FAIL:", failure)
+        return 1
+    finally:
+        signal.alarm(0)
+        stop(reader, window_manager, server)
 
 
 def stop(*processes):
@@ -75,17 +92,18 @@ LEAVES = {"list", "combo box", "table", "tree", "tree table", "document web", "d
 BUTTON = {"push button", "toggle button", "check box"}
 
 
-def find(root, name, roles, depth=0):
+def walk(root, match, leaves=LEAVES, depth=0):
+    """The first accessible below root (itself included) that matches, not looking inside the
+    leaves' roles."""
     if root is None or depth > 30:
         return None
     try:
-        if root.name == name and root.getRoleName() in roles and \
-                root.getState().contains(pyatspi.STATE_SHOWING):
+        if match(root):
             return root
-        if root.getRoleName() in LEAVES and depth > 0:
+        if root.getRoleName() in leaves and depth > 0:
             return None
         for child in root:
-            hit = find(child, name, roles, depth + 1)
+            hit = walk(child, match, leaves, depth + 1)
             if hit is not None:
                 return hit
     except Exception:
@@ -93,19 +111,14 @@ def find(root, name, roles, depth=0):
     return None
 
 
-def find_text(root, prefix, depth=0):
-    if root is None or depth > 30:
-        return None
-    try:
-        if root.getRoleName() == "label" and root.name.startswith(prefix):
-            return root
-        for child in root:
-            hit = find_text(child, prefix, depth + 1)
-            if hit is not None:
-                return hit
-    except Exception:
-        return None
-    return None
+def find(root, name, roles):
+    return walk(root, lambda a: a.name == name and a.getRoleName() in roles and
+                a.getState().contains(pyatspi.STATE_SHOWING))
+
+
+def find_text(root, prefix):
+    return walk(root, lambda a: a.getRoleName() == "label" and a.name.startswith(prefix),
+                leaves=set())
 
 
 def action_names(accessible):

@@ -18,7 +18,7 @@ import time
 import pyatspi
 
 from bus_session import (BUTTON, LEAVES, Failure, action_names, application, find, find_text,
-                         keys, start_reader, start_x_server, stop, wait_for)
+                         keys, run_with_reader, wait_for, walk)
 
 TOTAL_LIMIT_S = 200
 
@@ -32,32 +32,9 @@ PREVIEW = "پیش‌نمایش چاپ"
 OK = ["OK", "&OK"]
 
 
-def find_role(root, roles, depth=0):
-    if root is None or depth > 30:
-        return None
-    try:
-        if root.getRoleName() in roles:
-            return root
-        if root.getRoleName() in LEAVES - {"document web", "document frame"} and depth > 0:
-            return None
-        for child in root:
-            hit = find_role(child, roles, depth + 1)
-            if hit is not None:
-                return hit
-    except Exception:
-        return None
-    return None
-
-
-def press(accessible):
-    """Runs the first action, as a screen reader's "activate" does, after checking that it is
-    the press; answers how long the bus call took."""
-    names = action_names(accessible)
-    if not names or names[0].lower() != "press":
-        raise Failure("the first action of %r is not press (%s)" % (accessible.name, names))
-    started = time.monotonic()
-    accessible.queryAction().doAction(0)
-    return time.monotonic() - started
+def find_role(root, roles):
+    return walk(root, lambda a: a.getRoleName() in roles,
+                leaves=LEAVES - {"document web", "document frame"})
 
 
 def told_entry(combo):
@@ -270,23 +247,16 @@ def main():
     def time_is_up(*_):
         raise Failure("time is up after %d s" % TOTAL_LIMIT_S)
 
-    signal.signal(signal.SIGALRM, time_is_up)
-    signal.alarm(TOTAL_LIMIT_S)
-    server, display = start_x_server()
-    reader = window_manager = None
-    try:
-        window_manager, reader = start_reader(program, display)
+    def body(reader, display):
         drive(reader.pid, term)
         one_window_per_command(application(reader.pid), display)
         read_long_article(application(reader.pid), display, long_source, long_term)
         print("PASS")
         return 0
-    except Failure as failure:
-        print("FAIL:", failure)
-        return 1
-    finally:
-        signal.alarm(0)
-        stop(reader, window_manager, server)
+
+    signal.signal(signal.SIGALRM, time_is_up)
+    signal.alarm(TOTAL_LIMIT_S)
+    return run_with_reader(program, body)
 
 
 if __name__ == "__main__":

@@ -23,8 +23,8 @@ import time
 
 import pyatspi
 
-from bus_session import (BUTTON, Failure, action_names, application, do_action, find, keys,
-                         start_reader, start_x_server, stop, wait_for)
+from bus_session import (BUTTON, action_names, application, do_action, find, keys,
+                         run_with_reader, wait_for)
 
 HANG_LIMIT_S = 30
 PAUSE_S = 0.08
@@ -256,6 +256,56 @@ class Driver:
             self.bus_then_key()
 
 
+def run(reader, display, args, seed):
+    rng = random.Random(seed)
+    crashes = hangs = 0
+    doubled = []
+    app = wait_for("reader on the bus", lambda: application(reader.pid), limit=60)
+    driver = Driver(app, display, rng)
+    wait_for("the ribbon", lambda: find(driver.main, "درباره", BUTTON), limit=60)
+    memory_start = memory_kb(reader.pid)
+    started = time.monotonic()
+    done = 0
+    doubled_now = []
+    for done in range(1, args.actions + 1):
+        try:
+            guarded("action", driver.step)
+            time.sleep(PAUSE_S)
+            guarded("answer", lambda: app.name)
+            found = twice(guarded("windows", lambda: windows(app)))
+        except Hang:
+            hangs += 1
+            print("action %d: the reader did not answer within %d s" % (done, HANG_LIMIT_S))
+            break
+        except Exception as error:  # a window closing under a call: not the reader's fault
+            if reader.poll() is None:
+                continue
+            found = []
+            print("action %d: %s" % (done, error))
+        if reader.poll() is not None:
+            crashes += 1
+            print("action %d: the reader ended with %s" % (done, reader.returncode))
+            break
+        # One window open twice counts once, however many actions it stays.
+        if found and found != doubled_now:
+            doubled.append((done, found))
+            print("action %d: open twice: %s" % (done, found), flush=True)
+        doubled_now = found
+    memory_end = memory_kb(reader.pid) if reader.poll() is None else 0
+    print("actions: %d in %.0f s" % (done, time.monotonic() - started))
+    for kind, n in sorted(driver.kinds.items(), key=lambda kv: -kv[1]):
+        print("  %-28s %d" % (kind, n))
+    print("crashes: %d, hangs: %d, windows open twice: %d" % (crashes, hangs, len(doubled)))
+    print("memory (VmRSS): %d MB at the start, %d MB at the end" %
+          (memory_start // 1024, memory_end // 1024))
+    print("seed:", seed)
+    if crashes or hangs or doubled:
+        print("FAIL")
+        return 1
+    print("PASS")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
@@ -264,65 +314,8 @@ def main():
     args = parser.parse_args()
     seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 31)
     print("seed:", seed, "(replay with --seed %d)" % seed, flush=True)
-    rng = random.Random(seed)
     signal.signal(signal.SIGALRM, on_alarm)
-
-    server, display = start_x_server()
-    window_manager = reader = None
-    crashes = hangs = 0
-    doubled = []
-    try:
-        window_manager, reader = start_reader(args.program, display)
-        app = wait_for("reader on the bus", lambda: application(reader.pid), limit=60)
-        driver = Driver(app, display, rng)
-        wait_for("the ribbon", lambda: find(driver.main, "درباره", BUTTON), limit=60)
-        memory_start = memory_kb(reader.pid)
-        started = time.monotonic()
-        done = 0
-        doubled_now = []
-        for done in range(1, args.actions + 1):
-            try:
-                guarded("action", driver.step)
-                time.sleep(PAUSE_S)
-                guarded("answer", lambda: app.name)
-                found = twice(guarded("windows", lambda: windows(app)))
-            except Hang:
-                hangs += 1
-                print("action %d: the reader did not answer within %d s" % (done, HANG_LIMIT_S))
-                break
-            except Exception as error:  # a window closing under a call: not the reader's fault
-                if reader.poll() is None:
-                    continue
-                found = []
-                print("action %d: %s" % (done, error))
-            if reader.poll() is not None:
-                crashes += 1
-                print("action %d: the reader ended with %s" % (done, reader.returncode))
-                break
-            # One window open twice counts once, however many actions it stays.
-            if found and found != doubled_now:
-                doubled.append((done, found))
-                print("action %d: open twice: %s" % (done, found), flush=True)
-            doubled_now = found
-        memory_end = memory_kb(reader.pid) if reader.poll() is None else 0
-        print("actions: %d in %.0f s" % (done, time.monotonic() - started))
-        for kind, n in sorted(driver.kinds.items(), key=lambda kv: -kv[1]):
-            print("  %-28s %d" % (kind, n))
-        print("crashes: %d, hangs: %d, windows open twice: %d" % (crashes, hangs, len(doubled)))
-        print("memory (VmRSS): %d MB at the start, %d MB at the end" %
-              (memory_start // 1024, memory_end // 1024))
-        print("seed:", seed)
-        if crashes or hangs or doubled:
-            print("FAIL")
-            return 1
-        print("PASS")
-        return 0
-    except Failure as failure:
-        print("FAIL:", failure)
-        return 1
-    finally:
-        signal.alarm(0)
-        stop(reader, window_manager, server)
+    return run_with_reader(args.program, lambda reader, display: run(reader, display, args, seed))
 
 
 if __name__ == "__main__":
