@@ -37,6 +37,17 @@ def find_role(root, roles):
                 leaves=LEAVES - {"document web", "document frame"})
 
 
+def press(accessible):
+    """Runs the first action, as a screen reader's "activate" does, after checking that it is
+    the press; answers how long the bus call took."""
+    names = action_names(accessible)
+    if not names or names[0].lower() != "press":
+        raise Failure("the first action of %r is not press (%s)" % (accessible.name, names))
+    started = time.monotonic()
+    accessible.queryAction().doAction(0)
+    return time.monotonic() - started
+
+
 def told_entry(combo):
     """What a screen reader tells as a combo box's entry: the items selected in its list."""
     items = next((child for child in combo if child.getRoleName() == "list"), None)
