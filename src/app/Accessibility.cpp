@@ -235,7 +235,7 @@ public:
 
     QAccessible::State state() const override
     {
-        // Asking changes nothing: the list is not set to the entry here.
+        // Only read: a screen reader asks all the time, and the list follows the entry elsewhere.
         QAccessible::State s = QAccessibleWidget::state();
         s.expandable = true;
         s.expanded = combo()->view()->isVisible();
