@@ -11,11 +11,11 @@ namespace app {
 
 // Adds to the toolkit's accessible interfaces what assistive technology needs of this program.
 // A button pressed over the accessibility bus (a screen reader, a test driver) has its click
-// posted as a command from outside (guard/HeldCommands.h), so the bus call returns at once even
-// when the command opens a modal window; mouse and keyboard keep clicking directly. A combo box is
-// named by its caption and can be opened, moved and chosen over the bus; a table's row selected
-// over the bus becomes its current row; a picture link is a link with a press action. Installed
-// once per application; later calls do nothing.
+// posted, so the bus call returns at once even when the command opens a modal window; mouse and
+// keyboard keep clicking directly. A combo box is named by its caption and can be opened, moved
+// and chosen over the bus; a table's row selected over the bus becomes its current row; a picture
+// link is a link with a press action. Installed once per
+// application; later calls do nothing.
 void installAccessibleInterfaces();
 
 // Names a control for assistive technology; the description says what the name leaves out.
