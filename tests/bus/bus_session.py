@@ -87,6 +87,24 @@ def application(pid):
     return None
 
 
+# The reader comes up slowly on a busy machine (its page engine starts with it).
+START_LIMIT_S = 90
+
+
+def reader_on_the_bus(reader):
+    """The reader's application on the bus, once it is there; says how the reader stands if it
+    never comes."""
+    try:
+        return wait_for("reader on the bus", lambda: application(reader.pid), START_LIMIT_S)
+    except Failure:
+        if reader.poll() is not None:
+            raise Failure("the reader ended with %s before it was on the bus" % reader.returncode)
+        with open("/proc/%d/stat" % reader.pid) as f:
+            ticks = sum(int(v) for v in f.read().rsplit(")", 1)[1].split()[11:13])
+        raise Failure("the reader is not on the bus after %d s (%.1f s of processor time)" %
+                      (START_LIMIT_S, ticks / os.sysconf("SC_CLK_TCK")))
+
+
 # Lists of fonts and table rows are long and hold no controls: do not walk into them.
 LEAVES = {"list", "combo box", "table", "tree", "tree table", "document web", "document frame"}
 BUTTON = {"push button", "toggle button", "check box"}

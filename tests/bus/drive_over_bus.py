@@ -18,7 +18,7 @@ import time
 import pyatspi
 
 from bus_session import (BUTTON, LEAVES, Failure, action_names, application, find, find_text,
-                         keys, run_with_reader, wait_for, walk)
+                         keys, reader_on_the_bus, run_with_reader, wait_for, walk)
 
 TOTAL_LIMIT_S = 200
 
@@ -119,8 +119,8 @@ def read_long_article(app, display, source, term):
                           (label, at, got[max(0, at - 20):at + 20], want[max(0, at - 20):at + 20]))
 
 
-def drive(pid, term):
-    app = wait_for("reader on the bus", lambda: application(pid))
+def drive(reader, term):
+    app = reader_on_the_bus(reader)
     advanced = wait_for("button named " + ADVANCED_SEARCH,
                         lambda: find(app, ADVANCED_SEARCH, BUTTON), limit=60)
     # Every ribbon command is there by name.
@@ -259,7 +259,7 @@ def main():
         raise Failure("time is up after %d s" % TOTAL_LIMIT_S)
 
     def body(reader, display):
-        drive(reader.pid, term)
+        drive(reader, term)
         one_window_per_command(application(reader.pid), display)
         read_long_article(application(reader.pid), display, long_source, long_term)
         print("PASS")

@@ -23,7 +23,7 @@ import time
 
 import pyatspi
 
-from bus_session import (BUTTON, action_names, application, do_action, find, keys,
+from bus_session import (BUTTON, action_names, do_action, find, keys, reader_on_the_bus,
                          run_with_reader, wait_for)
 
 HANG_LIMIT_S = 30
@@ -260,7 +260,7 @@ def run(reader, display, args, seed):
     rng = random.Random(seed)
     crashes = hangs = 0
     doubled = []
-    app = wait_for("reader on the bus", lambda: application(reader.pid), limit=60)
+    app = reader_on_the_bus(reader)
     driver = Driver(app, display, rng)
     wait_for("the ribbon", lambda: find(driver.main, "درباره", BUTTON), limit=60)
     memory_start = memory_kb(reader.pid)
