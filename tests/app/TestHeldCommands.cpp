@@ -154,13 +154,16 @@ private Q_SLOTS:
             QTimer::singleShot(50, [&] { mostAtOnce = std::max(mostAtOnce, visibleDialogs()); });
             QTimer::singleShot(150, &inner, &QDialog::accept);
             inner.exec();
-            outerUpAtSecond = innerOpened == 2 && outer.isVisible();
+            if (innerOpened == 2) {
+                outerUpAtSecond = outer.isVisible();
+                outer.accept();
+            }
         });
         QTimer::singleShot(20, [&] {
             guard::postCommand(outer.button, [&] { outer.button->click(); });
             guard::postCommand(outer.button, [&] { outer.button->click(); });
         });
-        QTimer::singleShot(1000, &outer, &QDialog::accept);
+        QTimer::singleShot(10000, &outer, &QDialog::accept); // should the second never come
         outer.exec();
         QCOMPARE(innerOpened, 2);
         QCOMPARE(mostAtOnce, 2); // the outer and one inner
