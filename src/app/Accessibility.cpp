@@ -2,6 +2,7 @@
 
 #include "app/Accessibility.h"
 
+#include "app/BusSelection.h"
 #include "app/LineEditAccessible.h"
 #include "app/PictureLink.h"
 #include "app/SpokenNote.h"
@@ -10,11 +11,14 @@
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QToolButton>
@@ -31,12 +35,24 @@ QString withoutAmpersands(QString text)
     return text;
 }
 
-// The toolkit's tool button runs its click inside the bus call, so a command that opens a modal
-// window would keep the caller waiting until the window closed. This one posts the click.
+QAccessible::Role buttonRole(const QAbstractButton* button)
+{
+    if (qobject_cast<const QCheckBox*>(button))
+        return QAccessible::CheckBox;
+    if (qobject_cast<const QRadioButton*>(button))
+        return QAccessible::RadioButton;
+    return QAccessible::Button;
+}
+
+// The toolkit's buttons act inside the bus call: a tool button clicks there, so a command that
+// opens a modal window would keep the caller waiting until the window closed; a push button
+// clicks by timer and a check box toggles, whatever command is in progress. This one posts the
+// click as a command from outside, which runs after the command in progress, or at once on the
+// controls of the modal window that is up, as a click there would.
 class PostedButton final : public QAccessibleWidget
 {
 public:
-    explicit PostedButton(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button)
+    explicit PostedButton(QAbstractButton* button) : QAccessibleWidget(button, buttonRole(button))
     {
         addControllingSignal(QStringLiteral("clicked(bool)"));
     }
@@ -47,6 +63,10 @@ public:
         s.checkable = button()->isCheckable();
         s.checked = button()->isChecked();
         s.pressed = button()->isDown();
+        if (const auto* box = qobject_cast<const QCheckBox*>(button()))
+            s.checkStateMixed = box->checkState() == Qt::PartiallyChecked;
+        if (const auto* push = qobject_cast<const QPushButton*>(button()))
+            s.defaultButton = push->isDefault();
         return s;
     }
 
@@ -56,6 +76,8 @@ public:
             const QString caption = withoutAmpersands(button()->text());
             return caption.isEmpty() ? button()->toolTip() : caption;
         }
+        if (t == QAccessible::Accelerator)
+            return QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
         return QAccessibleWidget::text(t);
     }
 
@@ -117,24 +139,6 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
-// Assistive technology selects an item of a list without making it the current one (the
-// toolkit's item action only selects), whereas keyboard and mouse move both together. Hands an
-// item selected that way to `take`.
-void followBusSelection(QAbstractItemView* view, std::function<void(const QModelIndex&)> take)
-{
-    // Checked once the event that changed the selection is over: keyboard and mouse have moved
-    // the current item along with it by then.
-    QObject::connect(
-        view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
-        [view, take = std::move(take)] {
-            guard::postCommand(view, [view, take] {
-                const QModelIndexList selected = view->selectionModel()->selectedRows();
-                if (selected.size() == 1 && selected.first().row() != view->currentIndex().row())
-                    take(selected.first());
-            });
-        });
-}
-
 // Chooses an item of a combo box as a click in its list does: the box shows it, tells its
 // listeners that the reader chose it, and its list closes.
 void choose(QComboBox* combo, int row)
@@ -147,17 +151,26 @@ void choose(QComboBox* combo, int row)
     Q_EMIT combo->textActivated(combo->itemText(row));
 }
 
+// The item of a combo box's list that holds its entry: the current item, or in an editable box
+// the item with the entry's text (the current one first: the issue list has many "---").
+int entryRow(const QComboBox* combo)
+{
+    const int current = combo->currentIndex();
+    if (!combo->isEditable())
+        return current;
+    if (current >= 0 && combo->itemText(current) == combo->currentText())
+        return current;
+    return combo->findText(combo->currentText(), Qt::MatchExactly);
+}
+
 // A client tells a combo box's entry by the item selected in its list, but the toolkit selects
 // it there only when the list opens: until then the box seemed to hold nothing, and after it
-// the item of the last opening. Selects the entry's item; in an editable box the entry is its
-// text, and the item the one with that text, if any.
+// the item of the last opening. Selects the entry's item, or nothing when no item holds it.
 void selectEntryInList(QComboBox* combo)
 {
     QItemSelectionModel* selection = combo->view()->selectionModel();
-    const int row = combo->isEditable() ? combo->findText(combo->currentText(), Qt::MatchExactly)
-                                        : combo->currentIndex();
     const QModelIndex item =
-        combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
+        combo->model()->index(entryRow(combo), combo->modelColumn(), combo->rootModelIndex());
     if (item.isValid() && item == selection->currentIndex() && selection->isSelected(item))
         return;
     if (item.isValid())
@@ -165,6 +178,31 @@ void selectEntryInList(QComboBox* combo)
     else if (selection->hasSelection() || selection->currentIndex().isValid())
         selection->clear();
 }
+
+// An entry set while the box's signals were blocked (the window's start values) is in the list
+// by the time the box is painted. Only a new entry, and never while the list is open: what the
+// keyboard or the bus is doing in the list stays as it is.
+class EntryPainted final : public QObject
+{
+public:
+    explicit EntryPainted(QComboBox* combo) : QObject(combo) { combo->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto* combo = static_cast<QComboBox*>(watched);
+        const QString entry = QString::number(combo->currentIndex()) + u'\n' + combo->currentText();
+        if (entry != followed_ && !combo->view()->isVisible()) {
+            followed_ = entry;
+            selectEntryInList(combo);
+        }
+        return false;
+    }
+
+private:
+    QString followed_;
+};
 
 // The list follows the entry from the start. The edit's own signal is followed as well as the
 // box's, since the box's are blocked while the window sets its start values.
@@ -175,6 +213,7 @@ void followEntryInList(QComboBox* combo)
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo->view(), follow);
     if (QLineEdit* edit = combo->lineEdit())
         QObject::connect(edit, &QLineEdit::textChanged, combo->view(), follow);
+    new EntryPainted(combo);
 }
 
 // The toolkit's combo box tells its entry to no screen reader on this platform and its list's
@@ -214,8 +253,7 @@ public:
 
     QAccessible::State state() const override
     {
-        // A value set while the box's signals were blocked shows by the time a client looks.
-        selectEntryInList(combo());
+        // Only read: a screen reader asks all the time, and the list follows the entry elsewhere.
         QAccessible::State s = QAccessibleWidget::state();
         s.expandable = true;
         s.expanded = combo()->view()->isVisible();
@@ -304,6 +342,13 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
         if (button && !button->menu())
             return new PostedButton(button);
     }
+    if (className == QLatin1String("QPushButton")) {
+        auto* button = qobject_cast<QPushButton*>(object);
+        if (button && !button->menu())
+            return new PostedButton(button);
+    }
+    if (className == QLatin1String("QCheckBox") || className == QLatin1String("QRadioButton"))
+        return new PostedButton(static_cast<QAbstractButton*>(object));
     if (className == QLatin1String("QTableView")) {
         // The toolkit's table interface serves; a row selected over the bus becomes the current
         // row, as the arrow keys make it (the search grid's hit to view).

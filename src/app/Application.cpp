@@ -3,6 +3,9 @@
 #include "app/Application.h"
 
 #include "guard/Handler.h"
+#include "guard/HeldCommands.h"
+
+#include <QWindow>
 
 namespace app {
 
@@ -19,6 +22,16 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
+        // The reader's input reaches a window first: commands from outside held until now go
+        // before it.
+        if (event->spontaneous() && guard::isUserInput(event) && receiver->isWindowType())
+            guard::beforeUserInput();
+        // The toolkit delivers each call from the accessibility bus as an event to its adaptor.
+        if (event->type() == QEvent::MetaCall &&
+            qstrcmp(receiver->metaObject()->className(), "AtSpiAdaptor") == 0) {
+            const guard::BusCall call;
+            return QApplication::notify(receiver, event);
+        }
         return QApplication::notify(receiver, event);
     } catch (...) {
         guard::showException(std::current_exception());

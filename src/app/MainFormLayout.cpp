@@ -2,6 +2,7 @@
 // The main window's design: ribbon across the top, catalogue at the right, and the content
 // area with the cover, the details strip and the page.
 #include "app/Accessibility.h"
+#include "app/BusSelection.h"
 #include "app/MainForm.h"
 #include "app/Ribbon.h"
 #include "app/Skins.h"
@@ -309,6 +310,13 @@ void TMainForm::buildCatalogueTree()
     nameControl(JvTreeView1, QStringLiteral("فهرست مجله‌ها و مقاله‌ها"));
     guard::connectHandler(JvTreeView1, &QTreeWidget::currentItemChanged, this,
                           &TMainForm::JvTreeView1SelectionChange);
+    // One column: a node is its row. Selected by item, the bus's action on a node selects that
+    // node; selected by row, the toolkit took the node's place among its siblings for a row of
+    // the whole tree. The node selected becomes the current one, and is shown.
+    JvTreeView1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    followBusSelection(JvTreeView1, [tree = JvTreeView1](const QModelIndex& node) {
+        tree->setCurrentIndex(node);
+    });
     // An issue node without a root decoration still opens with a double click or the keys.
 }
 

@@ -2,6 +2,7 @@
 
 #include "guard/Handler.h"
 
+#include "guard/HeldCommands.h"
 #include "guard/MessageBox.h"
 
 #include <QCoreApplication>
@@ -36,6 +37,14 @@ bool runHandler(const std::function<void()>& handler)
         showException(std::current_exception());
         return false;
     }
+}
+
+void runHandlerInTurn(QObject* context, std::function<void()> handler)
+{
+    if (inBusCall())
+        postCommand(context, [handler = std::move(handler)] { runHandler(handler); });
+    else
+        runHandler(handler);
 }
 
 } // namespace guard

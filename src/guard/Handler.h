@@ -16,13 +16,18 @@ void showException(std::exception_ptr error);
 // only the handler in which it arose. Answers whether the handler ran to its end.
 bool runHandler(const std::function<void()>& handler);
 
-// Connects a signal to one of the receiver's handlers, run through runHandler.
+// Runs a handler through runHandler; one set off by a call from the accessibility bus runs as
+// a command from outside, on `context`'s turn (HeldCommands.h).
+void runHandlerInTurn(QObject* context, std::function<void()> handler);
+
+// Connects a signal to one of the receiver's handlers, run through runHandlerInTurn.
 template <typename Sender, typename Signal, typename Receiver, typename T>
 QMetaObject::Connection connectHandler(const Sender* sender, Signal signal, Receiver* receiver,
                                        void (T::*handler)())
 {
-    return QObject::connect(sender, signal, receiver,
-                            [receiver, handler] { runHandler([&] { (receiver->*handler)(); }); });
+    return QObject::connect(sender, signal, receiver, [receiver, handler] {
+        runHandlerInTurn(receiver, [receiver, handler] { (receiver->*handler)(); });
+    });
 }
 
 // The same for a handler that is a function of the receiver's (a shortcut's action, say).
@@ -30,8 +35,9 @@ template <typename Sender, typename Signal, typename Receiver>
 QMetaObject::Connection connectHandler(const Sender* sender, Signal signal, Receiver* receiver,
                                        std::function<void()> handler)
 {
-    return QObject::connect(sender, signal, receiver,
-                            [handler = std::move(handler)] { runHandler(handler); });
+    return QObject::connect(sender, signal, receiver, [receiver, handler = std::move(handler)] {
+        runHandlerInTurn(receiver, handler);
+    });
 }
 
 } // namespace guard

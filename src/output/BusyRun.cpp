@@ -48,32 +48,6 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-bool isUserInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-    case QEvent::ShortcutOverride:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Holds mouse and keys back from every window but the one offering to stop, so that no other
 // command starts meanwhile; paint and close events still pass, unlike in a loop that excludes
 // all user input (a window manager's close counts as input there).
@@ -90,7 +64,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!isUserInput(event->type()))
+        if (!guard::isUserInput(event))
             return false;
         // Input reaches a window first and then its widget: both must belong to the window
         // that offers to stop.
@@ -181,6 +155,13 @@ BusyOutcome runBusy(const std::function<void(const std::atomic<bool>& stopped)>&
         std::unique_ptr<StopOffer> offer;
         QTimer offerTimer;
         offerTimer.setSingleShot(true);
+        // A command from outside meets the same refusal as a click: the window that offers to
+        // stop says at once what the program waits for.
+        guard::Busy busy([&] {
+            QApplication::beep();
+            if (!offer)
+                offerTimer.start(0);
+        });
         QObject::connect(&offerTimer, &QTimer::timeout, &loop, [&] {
             offer = std::make_unique<StopOffer>(options.waitingText, QApplication::activeWindow());
             QObject::connect(offer.get(), &QDialog::rejected, &loop, [&] {
@@ -188,12 +169,12 @@ BusyOutcome runBusy(const std::function<void(const std::atomic<bool>& stopped)>&
                 loop.quit();
             });
             hold.allow(offer.get());
+            busy.allow(offer.get());
             offer->show();
             offer->raise();
         });
         offerTimer.start(options.offerAfter);
         job->loop = &loop;
-        const guard::Wait wait;
         if (!isDone())
             loop.exec();
         job->loop = nullptr;

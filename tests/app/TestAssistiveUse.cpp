@@ -11,6 +11,7 @@
 #include "app/MainForm.h"
 #include "app/MainFormSearchHost.h"
 #include "app/Ribbon.h"
+#include "guard/HeldCommands.h"
 #include "guard/MessageBox.h"
 #include "search/SearchListForm.h"
 #include "viewer/PageBrowser.h"
@@ -22,9 +23,11 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -483,6 +486,99 @@ private Q_SLOTS:
         box->setCurrentIndex(0);
         Q_EMIT box->activated(0);
         QVERIFY(messages_.isEmpty());
+    }
+
+    // A client asking a combo box's state or value changes nothing: neither the item the
+    // keyboard has reached in the open list, nor the entry's own item among equal ones.
+    void askingAComboChangesNothing()
+    {
+        QComboBox box;
+        box.setEditable(true);
+        box.addItems({"a", "---", "b", "---", "c"});
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QAccessibleInterface* iface = accessible(&box);
+        const auto selectedRows = [&box] {
+            QList<int> rows;
+            for (const QModelIndex& i : box.view()->selectionModel()->selectedRows())
+                rows << i.row();
+            return rows;
+        };
+        box.setCurrentIndex(3);
+        QCOMPARE(selectedRows(), QList<int>{3});
+        iface->state();
+        QCOMPARE(selectedRows(), QList<int>{3});
+
+        box.showPopup();
+        QTRY_VERIFY(box.view()->isVisible());
+        QTest::keyClick(box.view(), Qt::Key_Down);
+        QCOMPARE(box.view()->currentIndex().row(), 4);
+        iface->state();
+        iface->text(QAccessible::Value);
+        QCOMPARE(box.view()->currentIndex().row(), 4);
+        QCOMPARE(selectedRows(), QList<int>{4});
+        box.hidePopup();
+    }
+
+    // A choice made in the list over the bus while the program waits is the entry afterwards,
+    // though the screen reader asked the state and opened the list meanwhile.
+    void busChoiceDuringAWaitIsTheEntry()
+    {
+        QComboBox box;
+        box.addItems({"a", "b", "c", "d"});
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QAccessibleInterface* iface = accessible(&box);
+        QAccessibleTableInterface* list = iface->child(0)->tableInterface();
+        QVERIFY(list);
+        {
+            const guard::Wait wait;
+            list->cellAt(2, 0)->actionInterface()->doAction(
+                QAccessibleActionInterface::toggleAction());
+            iface->state();
+            iface->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+            QTest::qWait(100);
+            QCOMPARE(box.currentIndex(), 0);
+            QVERIFY(!box.view()->isVisible());
+        }
+        QTRY_COMPARE(box.currentIndex(), 2);
+        QTRY_VERIFY(box.view()->isVisible()); // the list opened after the choice, as asked
+        box.hidePopup();
+        QCOMPARE(box.currentIndex(), 2);
+    }
+
+    // The toolkit's own buttons in the search dialog (a check box's toggle, a push button's
+    // press) act over the bus as commands from outside: not inside a wait, once after it.
+    void toolkitButtonsWaitTheirTurn_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("check box")
+            << "CheckBox_Title" << QAccessibleActionInterface::toggleAction();
+        QTest::newRow("push button") << "Btn_Cancel" << QAccessibleActionInterface::pressAction();
+    }
+
+    void toolkitButtonsWaitTheirTurn()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, action);
+        searchDialog_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(searchDialog_.get()));
+        auto* button = child<QAbstractButton>(searchDialog_.get(), qPrintable(control));
+        const bool checked = button->isChecked();
+        QSignalSpy clicks(button, &QAbstractButton::clicked);
+        {
+            const guard::Wait wait;
+            accessible(button)->actionInterface()->doAction(action);
+            QTest::qWait(300); // longer than the toolkit's click by timer
+            QCOMPARE(clicks.count(), 0);
+            QCOMPARE(button->isChecked(), checked);
+        }
+        QTRY_COMPARE(clicks.count(), 1);
+        QTest::qWait(200);
+        QCOMPARE(clicks.count(), 1);
+        button->setChecked(checked);
+        searchDialog_->hide();
     }
 
     void tabWalksTheRibbonRightToLeft()

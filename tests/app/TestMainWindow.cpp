@@ -800,6 +800,40 @@ private Q_SLOTS:
         QVERIFY(messages_.isEmpty());
     }
 
+    // The bus's action on a node of the catalogue selects that node and shows it, whichever
+    // issue it stands in: not the row of the node's place among its siblings, counted from the
+    // top of the tree.
+    void busActionSelectsItsNode()
+    {
+        QTreeWidget* t = tree();
+        t->collapseAll();
+        QTreeWidgetItem* issue5 = t->topLevelItem(t->topLevelItemCount() - 1);
+        issue5->setExpanded(true);
+        t->setCurrentItem(issue5);
+        QAccessibleInterface* treeIface = QAccessible::queryAccessibleInterface(t);
+        QVERIFY(treeIface);
+        // Issue 5's articles follow its node, in order.
+        const QList<int> articles{5, 6, 7, 12, 100};
+        int issueRow = -1;
+        for (int i = 0; i < treeIface->childCount() && issueRow < 0; ++i)
+            if (treeIface->child(i)->text(QAccessible::Name) == issue5->text(0))
+                issueRow = i;
+        QVERIFY(issueRow >= 0);
+        for (int k = 0; k < articles.size(); ++k) {
+            QAccessibleInterface* node = treeIface->child(issueRow + 1 + k);
+            QVERIFY(node && node->actionInterface());
+            node->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            QTRY_COMPARE(key(t->currentItem()), articles[k]);
+            QList<int> selected;
+            for (const QTreeWidgetItem* item : t->selectedItems())
+                selected << key(item);
+            QCOMPARE(selected, QList<int>{articles[k]});
+            QTRY_COMPARE(child<QLineEdit>(form_.get(), "Edit_Title")->text(),
+                         t->currentItem()->text(0).section(QStringLiteral(" - "), 0, 0));
+        }
+        QVERIFY(messages_.isEmpty());
+    }
+
     void missingArchive()
     {
         ProgramFolder folder(standardRows());

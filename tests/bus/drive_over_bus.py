@@ -10,18 +10,16 @@ Run inside a private session bus (dbus-run-session); starts its own X server, a 
 (for the keys) and the reader, and stops them whatever happens.
 Usage: drive_over_bus.py PROGRAM TERM LONG LONG_TERM
 """
-import os
 import re
 import signal
-import subprocess
 import sys
 import time
 
 import pyatspi
 
-from text_queries import Frozen, ask_every_text_query
-from session import (LEAVES, STEP_LIMIT_S, Failure, application, find, find_labelled, find_role,
-                     find_text, keys, start_x_server, stop, wait_for)
+from bus_session import (BUTTON, LEAVES, Failure, action_names, application, find, find_labelled,
+                         find_text, keys, reader_on_the_bus, run_with_reader, wait_for, walk)
+from text_queries import ask_every_text_query
 
 TOTAL_LIMIT_S = 200
 
@@ -31,11 +29,14 @@ TERM_EDIT = "عبارت مورد جستجو"
 SEARCH = "جستجو"
 VIEW = "مشاهده"
 COUNT_PREFIX = "تعداد موارد يافته شده: "
+PREVIEW = "پیش‌نمایش چاپ"
+OK = ["تأیید", "&تأیید", "OK", "&OK"]
+CANCEL = ["لغو", "&لغو", "انصراف", "&انصراف", "Cancel", "&Cancel"]
 
 
-def action_names(accessible):
-    action = accessible.queryAction()
-    return [action.getName(i) for i in range(action.nActions)]
+def find_role(root, roles):
+    return walk(root, lambda a: a.getRoleName() in roles,
+                leaves=LEAVES - {"document web", "document frame"})
 
 
 def press(accessible):
@@ -56,9 +57,6 @@ def told_entry(combo):
         raise Failure("the combo box %r has no list" % combo.name)
     return [item.name for item in items
             if item is not None and item.getState().contains(pyatspi.STATE_SELECTED)]
-
-
-BUTTON = {"push button", "toggle button"}
 
 
 def open_hit(app, term):
@@ -128,8 +126,8 @@ def read_long_article(app, display, source, term):
                           (label, at, got[max(0, at - 20):at + 20], want[max(0, at - 20):at + 20]))
 
 
-def drive(pid, term):
-    app = wait_for("reader on the bus", lambda: application(pid))
+def drive(reader, term):
+    app = reader_on_the_bus(reader)
     advanced = wait_for("button named " + ADVANCED_SEARCH,
                         lambda: find(app, ADVANCED_SEARCH, BUTTON), limit=60)
     # Every ribbon command is there by name.
@@ -186,43 +184,103 @@ def drive(pid, term):
         raise Failure("the article's heading has no text on the bus")
 
 
+def alerts(app):
+    return [w for w in app if w is not None and w.getRoleName() == "alert" and
+            w.getState().contains(pyatspi.STATE_SHOWING)]
+
+
+def dialogs(app, name):
+    return [w for w in app if w is not None and w.getRoleName() == "dialog" and w.name == name
+            and w.getState().contains(pyatspi.STATE_SHOWING)]
+
+
+def gone(window):
+    try:
+        return not window.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return True
+
+
+def one_at_a_time(what, count, limit=1.0):
+    """The window stays alone a while: the command held behind it has not opened another."""
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        if count() != 1:
+            raise Failure("%d windows %s at once" % (count(), what))
+        time.sleep(0.1)
+
+
+def close_with(window, names):
+    for name in names:
+        button = find(window, name, BUTTON)
+        if button is not None:
+            press(button)
+            return
+    raise Failure("no button %s in %r" % (" or ".join(names), window.name))
+
+
+def one_window_per_command(app, display):
+    """Two presses back to back open their windows one after the other: two clears with the
+    size "18,5" (each fails to apply it) give one error box, then the second once the first is
+    closed; two presses on the preview's print give one print dialog, then the second."""
+    size = find(app, "اندازه قلم", {"combo box"})
+    edit = next(c for c in size if c.getRoleName() in {"text", "entry"})
+    edit.queryEditableText().setTextContents("18,5")
+    close_with(wait_for("the size's error", lambda: (alerts(app) or [None])[0]), OK)
+    wait_for("no message box", lambda: not alerts(app))
+    clear = find(app, "حذف موارد يافته شده", BUTTON)
+    press(clear)
+    press(clear)
+    for turn in ("first", "second"):
+        box = wait_for("the %s error box" % turn, lambda: (alerts(app) or [None])[0])
+        one_at_a_time("message boxes", lambda: len(alerts(app)))
+        close_with(box, OK)
+        wait_for("the %s error box to close" % turn, lambda: gone(box))
+    time.sleep(1)
+    if alerts(app):
+        raise Failure("a third error box for two presses")
+    edit.queryEditableText().setTextContents("18")
+    print("two clears with the size 18,5: one error box, then the second")
+
+    press(find(app, "چاپ متن", BUTTON))
+    preview = wait_for("the print preview", lambda: (dialogs(app, PREVIEW) or [None])[0])
+    wait_for("the whole preview", lambda: find_text(preview, "صفحهٔ "))
+    print_button = wait_for("the preview's print", lambda: find(preview, "چاپ…", BUTTON))
+    press(print_button)
+    press(print_button)
+    for turn in ("first", "second"):
+        dialog = wait_for("the %s print dialog" % turn, lambda: (dialogs(app, "چاپ") or [None])[0])
+        one_at_a_time("print dialogs", lambda: len(dialogs(app, "چاپ")))
+        close_with(dialog, CANCEL)
+        wait_for("the %s print dialog to close" % turn, lambda: gone(dialog))
+    time.sleep(1)
+    if dialogs(app, "چاپ"):
+        raise Failure("a third print dialog for two presses")
+    keys(display, "Escape")
+    wait_for("the preview to close", lambda: not dialogs(app, PREVIEW) or None)
+    print("two prints in the preview: one print dialog, then the second")
+
+
 def main():
     program, term, long_source, long_term = sys.argv[1:5]
     def time_is_up(*_):
         raise Failure("time is up after %d s" % TOTAL_LIMIT_S)
 
-    signal.signal(signal.SIGALRM, time_is_up)
-    signal.alarm(TOTAL_LIMIT_S)
-    server, display = start_x_server()
-    reader = window_manager = None
-    try:
-        window_manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=display),
-                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-        reader = subprocess.Popen([program], env=env)
-        drive(reader.pid, term)
+    def body(reader, display):
+        drive(reader, term)
         # A find edit holding two words, with the article and the count message shown: the
         # word at the end of a text is what froze the program.
         app = application(reader.pid)
         find(app, "عبارت", {"text", "entry"}).queryEditableText().setTextContents("abc def")
         print(ask_every_text_query(app))
+        one_window_per_command(application(reader.pid), display)
         read_long_article(application(reader.pid), display, long_source, long_term)
         print("PASS")
         return 0
-    except (Failure, Frozen) as failure:
-        print("FAIL:", failure)
-        return 1
-    finally:
-        signal.alarm(0)
-        for process in (reader, window_manager, server):
-            if process is not None and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+
+    signal.signal(signal.SIGALRM, time_is_up)
+    signal.alarm(TOTAL_LIMIT_S)
+    return run_with_reader(program, body)
 
 
 if __name__ == "__main__":

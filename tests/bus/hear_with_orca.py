@@ -21,7 +21,7 @@ import tempfile
 import time
 
 from screen_reader import ScreenReader
-from session import Failure, application, find, start_x_server, stop, wait_for
+from bus_session import Failure, application, find, start_x_server, stop, wait_for
 
 TOTAL_LIMIT_S = 420
 FIND_TERM = "کاورش"

@@ -6,6 +6,8 @@ import time
 
 import pyatspi
 
+from bus_session import Failure
+
 CALL_LIMIT_MS = 5000
 # Past this many characters, offsets are sampled: the ends, and every 97th between.
 DENSE = 400
@@ -19,7 +21,7 @@ GRANULARITIES = (pyatspi.TEXT_GRANULARITY_CHAR, pyatspi.TEXT_GRANULARITY_WORD,
                  pyatspi.TEXT_GRANULARITY_PARAGRAPH)
 
 
-class Frozen(Exception):
+class Frozen(Failure):
     pass
 
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The export's sequence around the word processor, with a recording stand-in for it, and
 // the busy wait that keeps the window alive while the word processor works.
+#include "guard/HeldCommands.h"
 #include "output/BusyRun.h"
 #include "output/WordExport.h"
 #include "output/WordProcessor.h"
@@ -30,6 +31,7 @@ public:
     QList<QThread*> threads;
     int batchDepth = 0;
     int batchesEnded = 0;
+    int stepPauseMs = 0; // a word processor that takes its time
 
     void Connect() override
     {
@@ -70,6 +72,7 @@ private:
     {
         calls << call;
         threads << QThread::currentThread();
+        QThread::msleep(stepPauseMs);
         if (!failAt.isEmpty() && call.startsWith(failAt))
             throw WordProcessorError(QStringLiteral("failed: ") + call);
     }
@@ -325,6 +328,35 @@ private Q_SLOTS:
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
                           button->mapTo(&window, button->rect().center()));
         QCOMPARE(clicks, 1);
+    }
+
+    // The send button pressed again over the bus while the export waits for the word
+    // processor meets the refusal a click meets: one document, and the window that says what
+    // the program waits for shows at once, not after its time.
+    void secondPressDuringTheExportIsRefused()
+    {
+        QWidget window;
+        auto* send = new QPushButton(QStringLiteral("send"), &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        RecordingWordProcessor wordProcessor;
+        wordProcessor.stepPauseMs = 100;
+        QStringList log;
+        QObject::connect(send, &QPushButton::clicked,
+                         [&] { sendToWordProcessor(wordProcessor, input(&log)); });
+        bool offerSeen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                offerSeen = offerSeen || (top->objectName() == QStringLiteral("BusyWaitWindow") &&
+                                          top->isVisible());
+        });
+        poll.start(20);
+        QTimer::singleShot(200, [send] { guard::postCommand(send, [send] { send->click(); }); });
+        send->click();
+        QTest::qWait(500);
+        QCOMPARE(wordProcessor.calls.count(QStringLiteral("addDocument")), 1);
+        QVERIFY(offerSeen);
     }
 
     // Last: it ends the application's event loops. The program ending during a wait (its
