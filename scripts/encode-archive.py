@@ -39,9 +39,9 @@ def rc4(key, data):
 
 def encode(data, key):
     """The encoded copy of a plain Jet 3 or Jet 4 file's bytes."""
-    version = data[0x14]
-    if data[0] != 0 or version > 1:
+    if len(data) < 2048 or data[0] != 0 or data[0x14] > 1:
         raise ValueError("not a Jet 3 or Jet 4 file")
+    version = data[0x14]
     page = 2048 if version == 0 else 4096
     mask = 126 if version == 0 else 128
     header = rc4(MASK_KEY, data[MASK_START:MASK_START + mask])
