@@ -27,12 +27,17 @@ with kavresh-query under a time and memory limit. Each result is one of:
                32 MB (the program's own memory, about 10 MB): a finding
   other        any other exit: a finding
 
+With --encoded each damaged file is read as an encoded copy (Access's "Encode Database"): the
+damage is made to the plain bytes, which the byte map describes, and the file then encoded, so
+that a changed byte stays a changed byte of the same page once decoded.
+
 Exits non-zero when there is a finding. The byte map that tells value bytes from structure
 reads archives as our writer lays them out (Jet 4, 4 KB pages, the table Kavresh).
 """
 
 import argparse
 import concurrent.futures
+import importlib.util
 import json
 import os
 import random
@@ -443,6 +448,14 @@ def make_bases(folder, builder):
     return [write("long-memos", long_memos), write("edge-values", edge)]
 
 
+def load_encoder():
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "encode-archive.py")
+    spec = importlib.util.spec_from_file_location("encode_archive", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("bases", nargs="*")
@@ -455,7 +468,18 @@ def main():
     parser.add_argument("--make-bases", metavar="DIR")
     parser.add_argument("--builder", default="build/bin/kavresh-build-archive")
     parser.add_argument("--json", help="write the figures here")
+    parser.add_argument("--encoded", action="store_true", help="read encoded copies")
     args = parser.parse_args()
+    encoder = load_encoder() if args.encoded else None
+
+    def written(data):
+        """The bytes as the file read gets them: encoded when asked, if still a Jet 3/4 file."""
+        if not encoder:
+            return data
+        try:
+            return encoder.encode(data, 0x5EC2E7)
+        except ValueError:
+            return data  # a damaged header that no longer says Jet 3 or 4
 
     bases = list(args.bases)
     if args.make_bases:
@@ -470,7 +494,12 @@ def main():
     for path in bases:
         with open(path, "rb") as f:
             data = f.read()
-        runs = [run_query(args.query, path, args.timeout) for _ in range(3)]
+        read_path = path
+        if encoder:
+            read_path = os.path.join(work, "base-" + os.path.basename(path))
+            with open(read_path, "wb") as f:
+                f.write(written(data))
+        runs = [run_query(args.query, read_path, args.timeout) for _ in range(3)]
         if any(r.get("code") != 0 for r in runs):
             sys.exit("the undamaged archive %s does not load: %s" % (path, runs[0].get("err")))
         infos[path] = {"out": runs[0]["out"], "cpu": sorted(r["cpu"] for r in runs)[1],
@@ -489,7 +518,7 @@ def main():
         kind, data, changed = mutator.mutate()
         file = os.path.join(work, "m%d.mdb" % index)
         with open(file, "wb") as f:
-            f.write(data)
+            f.write(written(data))
         result = run_query(args.query, file, args.timeout)
         base = infos[path]
         verdict = classify(result, base, byte_map, changed, len(data))
@@ -502,13 +531,13 @@ def main():
                     if byte_map.kind[i] not in kinds:
                         alone[i] = data[i]
                 with open(file, "wb") as f:
-                    f.write(alone)
+                    f.write(written(bytes(alone)))
                 if classify(run_query(args.query, file, args.timeout), base, byte_map, changed,
                             len(data)) == "same":
                     verdict = explained
                     break
             with open(file, "wb") as f:
-                f.write(data)
+                f.write(written(data))
         if verdict in FINDINGS and args.keep:
             os.makedirs(args.keep, exist_ok=True)
             os.replace(file, os.path.join(args.keep, "%s-%d.mdb" % (verdict, index)))
@@ -537,6 +566,9 @@ def main():
             if verdict in FINDINGS:
                 findings.append({"index": index, "base": os.path.basename(path), "kind": kind,
                                  "verdict": verdict, "message": result.get("err", "")[:300]})
+    for name in os.listdir(work):
+        if name.startswith("base-"):
+            os.unlink(os.path.join(work, name))
     os.rmdir(work) if not os.listdir(work) else None
 
     report = {

@@ -3,7 +3,9 @@
 #include "archive/Catalogue.h"
 
 #include "archive/DataSet.h"
+#include "archive/KavreshTable.h"
 
+#include <QScopeGuard>
 #include <QStringBuilder>
 
 namespace archive {
@@ -32,6 +34,23 @@ int BuildCatalogue(DataSet& query, CatalogueSink& sink)
     query.Close();
     if (max < 1)
         return 0;
+
+    // The articles of an issue are read with the seven fields the issue's data set declares: a
+    // table without one of them fails that read at the first issue, whose node is appended
+    // just before and remains. The columns are checked on an empty result, the rows are then
+    // read in one pass.
+    {
+        query.setFieldDefs(kavreshFieldDefs());
+        const auto undeclare = qScopeGuard([&query] { query.setFieldDefs({}); });
+        query.SetCommandText(QStringLiteral("Select * From Kavresh WHERE 0"));
+        try {
+            query.Open();
+        } catch (...) {
+            sink.addIssue(issueNodeText(1), 1);
+            throw;
+        }
+        query.Close();
+    }
 
     // Every issue's articles in one pass, issue by issue and each in ascending Id; only the
     // columns the nodes show, read by their place.

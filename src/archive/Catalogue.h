@@ -20,7 +20,9 @@ public:
 };
 
 // Fills the catalogue through `query`, a data set without declared fields: one statement for
-// the greatest issue number, then one for every article of the issues 1 to it.
+// the greatest issue number, then one for every article of the issues 1 to it. An error stops
+// the build where it was: the nodes added until then stay. A table that lacks a column of the
+// issues' declared fields fails after the node of issue 1.
 // An issue without articles is merged into the text of the issue node before it; empty issues
 // before the first issue that has articles have no node to merge into and are left out.
 // Returns the key of the newest issue node, or 0 when the archive holds no issue.

@@ -7,6 +7,7 @@
 #include "LaterValues.h"
 #include "RowKey.h"
 #include "Sqlite.h"
+#include "StatementReads.h"
 #include "StoredValues.h"
 #include "errors/ErrorText.h"
 
@@ -79,13 +80,14 @@ QString prepareFailure(sqlite3* db, const Connection& connection)
     return message;
 }
 
-// The statement prepared, when it is one statement that returns rows.
+// The statement prepared, when it is one statement that returns rows; `reads` the columns it
+// reads.
 sqlite::Statement prepareOne(sqlite3* db, const QByteArray& sql, const QString& commandText,
-                             const Connection& connection)
+                             const Connection& connection, std::vector<ColumnRead>& reads)
 {
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, &tail) != SQLITE_OK)
+    if (prepareReading(db, sql, &raw, &tail, reads) != SQLITE_OK)
         throw statementError(commandText, prepareFailure(db, connection));
     sqlite::Statement statement(raw);
     if (!statement)
@@ -100,30 +102,43 @@ sqlite::Statement prepareOne(sqlite3* db, const QByteArray& sql, const QString& 
     return statement;
 }
 
-// While the long texts still load, a statement that could see one not loaded yet waits for
-// them all; one that reads a table's columns as they are gets them by row id later. Answers
-// the values still to come that the result will read by row id, or nothing.
+// While the long texts still load, a statement that reads one of their columns waits for them
+// all, unless it only gives that column out, straight from its table, in a result that can be
+// read by row id: then the values are read later, each when asked for (waiting for its row).
+// Answers the values still to come that the result will read by row id, or nothing.
 std::shared_ptr<LaterValues> laterValuesToRead(std::shared_ptr<LaterValues> later,
-                                               sqlite3_stmt* statement, const QByteArray& sql,
+                                               sqlite3_stmt* statement,
+                                               const std::vector<ColumnRead>& reads,
                                                const std::optional<KeyedStatement>& keyed)
 {
     if (!later || later->complete())
         return nullptr;
-    if (!sqlite3_stmt_readonly(statement) || later->mayUse(sql)) {
+    if (!sqlite3_stmt_readonly(statement)) {
         later->waitForAll();
         return nullptr;
     }
-    for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-        const char* table = sqlite3_column_table_name(statement, c);
-        const char* origin = sqlite3_column_origin_name(statement, c);
-        if (!table || !origin || !later->waiting(table, origin))
+    std::vector<QByteArray> waiting;
+    bool givenOut = keyed.has_value();
+    for (const ColumnRead& read : reads) {
+        if (!later->waiting(read.table, read.column))
             continue;
-        if (!keyed || keyed->table != table) {
-            later->waitForAll();
-            return nullptr;
+        waiting.push_back(read.column);
+        // Each expression that reads the column is one the result gives out as it is.
+        int shown = 0;
+        for (int c = 0; givenOut && c < sqlite3_column_count(statement); ++c) {
+            const char* table = sqlite3_column_table_name(statement, c);
+            const char* origin = sqlite3_column_origin_name(statement, c);
+            shown += table && origin && read.table == table && read.column == origin;
         }
+        givenOut = givenOut && keyed->table == read.table && shown == read.times;
     }
-    return later;
+    if (waiting.empty())
+        return nullptr;
+    if (givenOut &&
+        onlyGivenOut(sqlite3_db_handle(statement), keyed->statement.get(), keyed->table, waiting))
+        return later;
+    later->waitForAll();
+    return nullptr;
 }
 
 // The long values of the keyed statement's table that the result leaves in the archive.
@@ -165,13 +180,14 @@ void DataSet::Open()
         throw statementError(
             commandText_, QCoreApplication::translate("archive", "the archive is not connected"));
     const QByteArray sql = commandText_.toUtf8();
-    const sqlite::Statement statement = prepareOne(db, sql, commandText_, connection_);
+    std::vector<ColumnRead> reads;
+    const sqlite::Statement statement = prepareOne(db, sql, commandText_, connection_, reads);
     sqlite3_stmt* const raw = statement.get();
     const int width = sqlite3_column_count(raw);
 
     auto keyed = keyedStatement(db, raw, sql);
     const std::shared_ptr<LaterValues> later =
-        laterValuesToRead(connection_.laterValues(), raw, sql, keyed);
+        laterValuesToRead(connection_.laterValues(), raw, reads, keyed);
     // Run with the row id beside the columns, when it can be had, so that long values need
     // not be copied.
     std::shared_ptr<StoredValues> stored;

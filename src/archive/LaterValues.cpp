@@ -4,7 +4,6 @@
 
 #include "ArchiveError.h"
 
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <chrono>
 
@@ -88,26 +87,6 @@ bool LaterValues::complete() const
 {
     const std::lock_guard lock(mutex_);
     return done_;
-}
-
-bool LaterValues::mayUse(const QByteArray& sql) const
-{
-    const std::lock_guard lock(mutex_);
-    if (done_)
-        return false;
-    const QString text = QString::fromUtf8(sql);
-    // A place is a whole number standing as a term of its own after "by" or a comma ("order by
-    // 5, 1"); a digit inside a name ("order by No1") is no place.
-    static const QRegularExpression place(
-        QStringLiteral("\\b(order|group)\\s+by\\s*(.*,\\s*)?[-+]?\\d+(?![\\w.])"
-                       "|\\bnatural\\b|\\busing\\b"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    if (text.contains(place))
-        return true;
-    for (const Column& c : columns_)
-        if (text.contains(QString::fromUtf8(c.column), Qt::CaseInsensitive))
-            return true;
-    return false;
 }
 
 bool LaterValues::waiting(const QByteArray& table, const QByteArray& column) const

@@ -50,11 +50,6 @@ public:
     void setFeedback(std::function<void(bool waiting)> feedback);
 
     bool complete() const;
-    // Whether the statement's text may use a column still waiting for its values other than
-    // by giving it out: it names one, or orders or groups by a column's place, or joins on
-    // columns it does not name. Plain searches of the text, which can only make a statement
-    // wait when it need not.
-    bool mayUse(const QByteArray& sql) const;
     bool waiting(const QByteArray& table, const QByteArray& column) const;
     // Raise ArchiveError when the load failed.
     void waitForAll() const;

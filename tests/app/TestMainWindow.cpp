@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the real main window on program folders made for each test, with a real page.
 #include "ArticleRows.h"
+#include "EncodedArchive.h"
 #include "ProgramFolder.h"
 #include "SlowReader.h"
 #include "app/AboutForm.h"
@@ -891,6 +892,45 @@ private Q_SLOTS:
             QCOMPARE(t->topLevelItem(0)->text(0), QStringLiteral("مجله شماره 3 و 4"));
             QCOMPARE(form.firstIssueNumber(), 3);
         }
+    }
+
+    // Access's "Encode Database": the demo archive encoded starts the reader as the plain one
+    // does, every node and the newest issue's article text the same.
+    void encodedDemoArchive()
+    {
+        const auto start = [this](bool encoded) {
+            ProgramFolder folder({});
+            const QString archive = folder.path() + QStringLiteral("DB/Kavresh.mdb");
+            QFile::remove(archive);
+            const QString demo = QStringLiteral(KAVRESH_DEMO_ARCHIVE);
+            [&] {
+                QVERIFY(encoded ? testsupport::encodeArchive(demo, archive)
+                                : QFile::copy(demo, archive));
+            }();
+            TMainForm form(folder.path());
+            form.show();
+            [&] { QVERIFY(QTest::qWaitForWindowExposed(&form)); }();
+            QStringList shown;
+            const auto* t = form.findChild<QTreeWidget*>(QStringLiteral("JvTreeView1"));
+            for (int i = 0; i < t->topLevelItemCount(); ++i) {
+                shown << t->topLevelItem(i)->text(0);
+                for (int j = 0; j < t->topLevelItem(i)->childCount(); ++j)
+                    shown << t->topLevelItem(i)->child(j)->text(0);
+            }
+            const QTreeWidgetItem* last = t->topLevelItem(t->topLevelItemCount() - 1);
+            form.ShowATitle(key(last), last->child(0)->text(0));
+            auto* browser = form.findChild<viewer::PageBrowser*>(QStringLiteral("WebBrowser1"));
+            QString text;
+            [&] {
+                QTRY_VERIFY(!(text = browser->innerText(QStringLiteral("Matn")).value_or(QString()))
+                                 .isEmpty());
+            }();
+            return shown << text;
+        };
+        const QStringList plain = start(false);
+        QVERIFY(plain.size() > 2);
+        QCOMPARE(start(true), plain);
+        QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(u'\n')));
     }
 
     void templateWithoutAuthor()

@@ -4,6 +4,7 @@
 // left as it was.
 
 #include "ArchiveTestSupport.h"
+#include "EncodedArchive.h"
 #include "archive/ArchiveError.h"
 #include "archive/ArchiveLoader.h"
 #include "archive/DataSet.h"
@@ -21,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
 #include <fcntl.h>
 #include <functional>
 #include <limits>
@@ -261,6 +263,9 @@ private Q_SLOTS:
         add("leap day 2000", 36585, "2000-02-29 00:00:00");
         add("noon", 39387.5, "2007-11-01 12:00:00");
         add("last second", 2958465.999988426, "9999-12-31 23:59:59");
+        add("last second and nine tenths", 2958465.9999988424, "9999-12-31 23:59:59");
+        add("first day of year 100", -657434, "0100-01-01 00:00:00");
+        add("last second of year 100", -657070.999988426, "0100-12-31 23:59:59");
         add("rounds to the next day", 0.999999999, "1899-12-31 00:00:00");
         add("no date", std::numeric_limits<double>::quiet_NaN(), "nan");
         add("far beyond", 1e300, "1e+300");
@@ -295,19 +300,37 @@ private Q_SLOTS:
                  QStringLiteral("{8E39276A-BCA8-4AC4-891E-49911D8438DD}"));
 
         // Sign, then four little-endian words, the highest first.
-        const auto numeric = [](bool negative, std::uint32_t high, std::uint32_t low, int scale) {
+        const auto numericWords = [](bool negative, std::array<std::uint32_t, 4> words, int scale) {
             unsigned char b[17] = {};
             b[0] = negative ? 0x80 : 0;
-            for (int i = 0; i < 4; ++i) {
-                b[1 + i] = (high >> (8 * i)) & 0xff;
-                b[13 + i] = (low >> (8 * i)) & 0xff;
-            }
+            for (int w = 0; w < 4; ++w)
+                for (int i = 0; i < 4; ++i)
+                    b[1 + 4 * w + i] = (words[std::size_t(w)] >> (8 * i)) & 0xff;
             return QString::fromStdString(numericText(b, scale));
+        };
+        const auto numeric = [&](bool negative, std::uint32_t high, std::uint32_t low, int scale) {
+            return numericWords(negative, {high, 0, 0, low}, scale);
         };
         QCOMPARE(numeric(false, 0, 12345, 2), QStringLiteral("123.45"));
         QCOMPARE(numeric(true, 0, 5, 2), QStringLiteral("-0.05"));
         QCOMPARE(numeric(false, 0, 0, 3), QStringLiteral("0.000"));
         QCOMPARE(numeric(false, 1, 0, 0), QStringLiteral("79228162514264337593543950336"));
+        // The most digits a Decimal holds, all of them.
+        QCOMPARE(numericWords(true, {0, 0x204fce5e, 0x3e250261, 0x0fffffff}, 10),
+                 QStringLiteral("-999999999999999999.9999999999"));
+
+        // Currency to the last of its four digits, at both ends of its range.
+        QCOMPARE(currencyText(std::numeric_limits<std::int64_t>::max()),
+                 std::string("922337203685477.5807"));
+        QCOMPARE(currencyText(std::numeric_limits<std::int64_t>::min()),
+                 std::string("-922337203685477.5808"));
+        QCOMPARE(currencyText(-5000), std::string("-0.5000"));
+        QCOMPARE(currencyText(0), std::string("0.0000"));
+        // A Single as the fewest digits that give it back, however large.
+        QCOMPARE(shortestSingle(0.1f), 0.1);
+        QCOMPARE(shortestSingle(-8540981760.0f), -8540982000.0);
+        QCOMPARE(shortestSingle(16777216.0f), 16777216.0);
+        QCOMPARE(shortestSingle(3.4028235e38f), 3.4028235e38);
 
         const std::string wrapped =
             std::string(16, '\x07') + std::string("\x04\0\0\0", 4) + "abcd" + "xyz";
@@ -436,9 +459,17 @@ private Q_SLOTS:
 
     // Access 2010 keeps a calculated column's value wrapped: 16 bytes of its own, the length,
     // the value, padding. Made here from a text column of an Access file, its values rewrapped
-    // in place (a value too short for the wrapping made NULL).
+    // in place (a value too short for the wrapping made NULL). A calculated text or memo column
+    // records the width 0.
+    void calculatedColumn_data()
+    {
+        QTest::addColumn<bool>("widthZero");
+        QTest::newRow("the text's width") << false;
+        QTest::newRow("width 0") << true;
+    }
     void calculatedColumn()
     {
+        QFETCH(bool, widthZero);
         QByteArray b = readAll(testsupport::fixture(QStringLiteral("testUnicodeCompV2003.mdb")));
         constexpr qsizetype definition = 53 * kPage;
         constexpr qsizetype descriptor = definition + 63 + 12 * 2 + 25; // "Unicode", column 1
@@ -446,6 +477,8 @@ private Q_SLOTS:
         QCOMPARE(le16(b, descriptor + 5), 1);
         b[0x14] = 3;                                          // the Access 2010 format
         b[descriptor + 16] = char(b[descriptor + 16] | 0xc0); // calculated
+        if (widthZero)
+            put16(b, descriptor + 23, 0);
         QMap<int, QString> expected;
         for (qsizetype page = 0; page + kPage <= b.size(); page += kPage) {
             if (b[page] != 1 || le32(b, page + 4) != 53)
@@ -821,6 +854,11 @@ private Q_SLOTS:
                 QStringLiteral("Cannot open the archive \"%1\": the file is damaged (").arg(file)),
             qPrintable(message));
         QVERIFY2(message.contains(cause), qPrintable(message));
+
+        // Encoded, the same damage is found and said in the same words.
+        const QString encoded = path(QStringLiteral("structure-encoded.mdb"));
+        QVERIFY(testsupport::encodeArchive(file, encoded));
+        QCOMPARE(openError(encoded).replace(encoded, file), message);
     }
 
     // Inputs that once took the helper's decoding down, read in this process as the fuzz target

@@ -5,6 +5,7 @@
 #include "ArchiveTestSupport.h"
 #include "SlowReader.h"
 #include "archive/ArchiveError.h"
+#include "archive/Catalogue.h"
 #include "archive/DataSet.h"
 #include "archive/KavreshTable.h"
 #include "archive/LaterValues.h"
@@ -361,55 +362,87 @@ private Q_SLOTS:
     }
 
     // Long values are read from the archive when asked for; whatever the statement, the
-    // reader sees what the same columns named one by one give (every value copied).
+    // reader sees what the same columns named one by one give (every value copied). While the
+    // texts still load, a statement waits for them as `wait` says: "waits" when its result
+    // depends on them, "never" for the program's own statements that show no text, or show it
+    // as it is; "either" where waiting is only slower.
     void longValuesAsCopied_data()
     {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QString>("copied");
+        QTest::addColumn<QString>("wait");
+        QTest::addColumn<bool>("texts"); // the result gives out a NULL, an empty and a long text
         const QString columns = QStringLiteral("Id, No1, Authr, Titr_Asli, Matn, Page, Season");
-        QTest::newRow("all articles") << "Select * From Kavresh "
-                                      << "Select " + columns + " From Kavresh ";
-        QTest::newRow("one issue") << "Select * From Kavresh WHERE No1=1 ORDER BY Id"
-                                   << "Select " + columns + " From Kavresh WHERE No1=1 ORDER BY Id";
-        QTest::newRow("search")
-            << "select * from Kavresh where (1=0 OR Titr_asli like '%ی%' OR Matn like '%ی%' OR "
-               "Authr like '%ی%') ORDER BY No1, Titr_asli"
-            << "select " + columns +
-                   " from Kavresh where (1=0 OR Titr_asli like '%ی%' OR Matn like '%ی%' OR "
-                   "Authr like '%ی%') ORDER BY No1, Titr_asli";
-        QTest::newRow("search of titles and authors")
-            << "select * from Kavresh where (1=0 OR Titr_asli like '%%' OR Authr like '%%') "
-               "ORDER BY No1, Titr_asli"
-            << "select " + columns +
-                   " from Kavresh where (1=0 OR Titr_asli like '%%' OR Authr like '%%') "
-                   "ORDER BY No1, Titr_asli";
-        QTest::newRow("table named with an alias")
-            << "select * from Kavresh k where k.Id > 3 order by k.Id"
-            << "select " + columns + " from Kavresh where Id > 3 order by Id";
-        QTest::newRow("quoted name, no blank before from")
-            << "SELECT *FROM \"Kavresh\" ORDER BY Id DESC"
-            << "SELECT " + columns + " FROM Kavresh ORDER BY Id DESC";
+        const auto add = [](const char* name, const QString& statement, const QString& copied,
+                            const char* wait, bool texts = true) {
+            QTest::newRow(name) << statement << copied << QString::fromLatin1(wait) << texts;
+        };
+        add("all articles", "Select * From Kavresh ", "Select " + columns + " From Kavresh ",
+            "never");
+        add("one issue", "Select * From Kavresh WHERE No1=1 ORDER BY Id",
+            "Select " + columns + " From Kavresh WHERE No1=1 ORDER BY Id", "never");
+        add("search",
+            "select * from Kavresh where (1=0 OR Titr_asli like '%ی%' OR Matn like '%ی%' OR "
+            "Authr like '%ی%') ORDER BY No1, Titr_asli",
+            "select " + columns +
+                " from Kavresh where (1=0 OR Titr_asli like '%ی%' OR Matn like '%ی%' OR "
+                "Authr like '%ی%') ORDER BY No1, Titr_asli",
+            "waits");
+        add("search of titles and authors",
+            "select * from Kavresh where (1=0 OR Titr_asli like '%%' OR Authr like '%%') "
+            "ORDER BY No1, Titr_asli",
+            "select " + columns +
+                " from Kavresh where (1=0 OR Titr_asli like '%%' OR Authr like '%%') "
+                "ORDER BY No1, Titr_asli",
+            "never");
+        add("greatest issue", "Select max(No1) as cnt From Kavresh ",
+            "Select max(No1) as cnt From Kavresh ", "never", false);
+        add("catalogue",
+            "Select No1, Id, Titr_Asli, Authr From Kavresh WHERE No1 BETWEEN 1 AND 2 ORDER BY "
+            "No1, Id",
+            "Select No1, Id, Titr_Asli, Authr From Kavresh WHERE No1 BETWEEN 1 AND 2 ORDER BY "
+            "No1, Id",
+            "never", false);
+        add("table named with an alias", "select * from Kavresh k where k.Id > 3 order by k.Id",
+            "select " + columns + " from Kavresh where Id > 3 order by Id", "either");
+        add("quoted name, no blank before from", "SELECT *FROM \"Kavresh\" ORDER BY Id DESC",
+            "SELECT " + columns + " FROM Kavresh ORDER BY Id DESC", "either");
         // A row id names one row of a table; here each row of the result holds two.
-        QTest::newRow("the table joined with itself")
-            << "select * from Kavresh, Kavresh as b where b.Id = Kavresh.Id + 1 order by 1"
-            << "select Kavresh.*, b.* from Kavresh, Kavresh as b where b.Id = Kavresh.Id + 1 "
-               "order by 1";
-        QTest::newRow("ordered by the text's place")
-            << "select * from Kavresh order by 5, 1"
-            << "select " + columns + " from Kavresh order by Matn, Id";
-        QTest::newRow("the text twice")
-            << "select *, Matn as Again, length(Matn) as n from Kavresh order by Id"
-            << "select " + columns + ", Matn as Again, length(Matn) as n from Kavresh order by Id";
+        add("the table joined with itself",
+            "select * from Kavresh, Kavresh as b where b.Id = Kavresh.Id + 1 order by 1",
+            "select Kavresh.*, b.* from Kavresh, Kavresh as b where b.Id = Kavresh.Id + 1 "
+            "order by 1",
+            "waits");
+        // The text's place in the result however written, and the text under another name.
+        for (const char* place :
+             {"order by 5", "order by (5)", "order by 0x5", "order/**/by 5", "order by Matn, 1"})
+            add(place, QStringLiteral("select * from Kavresh ") + QLatin1String(place),
+                "select " + columns + " from Kavresh order by Matn, Id", "waits");
+        add("grouped by the text's place", "select * from Kavresh group by 5 order by 1",
+            "select " + columns + " from Kavresh group by Matn order by Id", "waits");
+        add("the text renamed in a CTE",
+            "with k(a, t) as (select Id, Matn from Kavresh) select a from k order by t, a",
+            "select Id as a from Kavresh order by Matn, Id", "waits", false);
+        add("a union whose first select has no text",
+            "select Id, Titr_Asli from Kavresh where Id < 5 union select Id, Matn from Kavresh "
+            "where Id >= 5",
+            "select Id, Titr_Asli from Kavresh where Id < 5 union select Id, Matn from Kavresh "
+            "where Id >= 5",
+            "waits");
+        add("the text twice", "select *, Matn as Again, length(Matn) as n from Kavresh order by Id",
+            "select " + columns + ", Matn as Again, length(Matn) as n from Kavresh order by Id",
+            "waits");
         // Rows made by a function, which cannot be looked up again.
         const QString json = QStringLiteral("json_each('[\"%1\", 2]')").arg(QString(600, u'ی'));
-        QTest::newRow("a table-valued function")
-            << "select * from " + json + " order by id"
-            << "select key, value, type, atom, id, parent, fullkey, path from " + json +
-                   " order by id";
-        QTest::newRow("a union")
-            << "select * from Kavresh where Id = 7 union all select * from Kavresh where Id < 7"
-            << "select " + columns + " from Kavresh where Id = 7 union all select " + columns +
-                   " from Kavresh where Id < 7";
+        add("a table-valued function", "select * from " + json + " order by id",
+            "select key, value, type, atom, id, parent, fullkey, path from " + json +
+                " order by id",
+            "never", false);
+        add("a union",
+            "select * from Kavresh where Id = 7 union all select * from Kavresh where Id < 7",
+            "select " + columns + " from Kavresh where Id = 7 union all select " + columns +
+                " from Kavresh where Id < 7",
+            "waits");
     }
     void longValuesAsCopied()
     {
@@ -435,7 +468,8 @@ private Q_SLOTS:
                 sawLong |= v.toString() == longText_;
             }
         }
-        if (statement.contains(QStringLiteral("Kavresh")))
+        QFETCH(bool, texts);
+        if (texts)
             QVERIFY(sawNull && sawEmpty && sawLong);
     }
 
@@ -605,11 +639,10 @@ private Q_SLOTS:
         reference.Open();
         QCOMPARE(data.fieldNames(), reference.fieldNames());
         QCOMPARE(rowsOf(data), rowsOf(reference));
-        // The program's statements over the table run at once; one that names the text waits.
-        if (statement.startsWith(QStringLiteral("Select * From Kavresh ")) ||
-            QTest::currentDataTag() == QByteArray("search of titles and authors"))
+        QFETCH(QString, wait);
+        if (wait == QLatin1String("never"))
             QVERIFY(!waited);
-        if (statement.contains(QStringLiteral("Matn"))) {
+        if (wait == QLatin1String("waits")) {
             QVERIFY(waited);
             QVERIFY(waits > 0);
             QCOMPARE(waitsOver, 1);
@@ -721,6 +754,58 @@ private Q_SLOTS:
         QVERIFY(errorOf([&] {
                     all.FieldByName(QStringLiteral("Matn"));
                 }).contains(QStringLiteral("reading was ended")));
+    }
+
+    // A table without one of the columns the issues' data set declares fails the catalogue at
+    // the first issue, whose node remains; without No1 there is no greatest issue, nor a node.
+    void catalogueStopsAtAMissingColumn_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QStringList>("issues");
+        const QStringList first{QStringLiteral("مجله شماره 1")};
+        for (const char* column : {"Season", "Page", "Matn", "Authr", "Titr_Asli", "Id"})
+            QTest::newRow(column)
+                << QString::fromLatin1(column)
+                << QStringLiteral("the result has no field \"%1\"").arg(QLatin1String(column))
+                << first;
+        QTest::newRow("No1") << QStringLiteral("No1") << QStringLiteral("no such column: No1")
+                             << QStringList();
+    }
+    void catalogueStopsAtAMissingColumn()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, cause);
+        QFETCH(QStringList, issues);
+        QFile archive(dir_.filePath(QStringLiteral("DB/Kavresh.mdb")));
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QByteArray bytes = archive.readAll();
+        // The column's name in the table's definition, the last one written, renamed.
+        const QByteArray name(reinterpret_cast<const char*>(column.utf16()), 2 * column.size());
+        const qsizetype at = bytes.lastIndexOf(name);
+        QVERIFY(at > 0);
+        bytes[at + name.size() - 2] = 'x';
+        const QString file = dir_.filePath(QStringLiteral("without-%1.mdb").arg(column));
+        QFile renamed(file);
+        QVERIFY(renamed.open(QIODevice::WriteOnly) && renamed.write(bytes) == bytes.size());
+        renamed.close();
+
+        struct Nodes final : archive::CatalogueSink
+        {
+            QStringList issues;
+            int articles = 0;
+            void addIssue(const QString& text, int) override { issues << text; }
+            void addArticle(const QString&, int) override { ++articles; }
+            void appendToLastIssueText(const QString& suffix) override { issues.last() += suffix; }
+        } nodes;
+        Connection c;
+        testsupport::connect(c, file);
+        DataSet query(c);
+        const QString message = errorOf([&] { archive::BuildCatalogue(query, nodes); });
+        QVERIFY2(message.contains(cause), qPrintable(message));
+        QCOMPARE(nodes.issues, issues);
+        QCOMPARE(nodes.articles, 0);
+        QVERIFY(query.fieldDefs().isEmpty());
     }
 
     void disconnected()

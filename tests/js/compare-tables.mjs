@@ -27,9 +27,20 @@ function dateText(date) {
     const days = date.getTime() / 86400000 + 25569;
     const whole = Math.trunc(days);
     const seconds = (whole - 25569) * 86400 + Math.round(Math.abs(days - whole) * 86400);
-    const d = new Date(seconds * 1000);
+    // Rounding never carries the last second Access stores into a year 10000.
+    const d = new Date(Math.min(seconds, 253402300799) * 1000);
     return `${pad(d.getUTCFullYear(), 4)}-${pad(d.getUTCMonth() + 1)}-${pad(d.getUTCDate())} ` +
         `${pad(d.getUTCHours())}:${pad(d.getUTCMinutes())}:${pad(d.getUTCSeconds())}`;
+}
+
+// A Single as its shortest decimal form (0.1, not 0.10000000149011612), as ours gives it.
+function shortestSingle(value) {
+    for (let digits = 1; digits < 9; ++digits) {
+        const shortest = Number(value.toPrecision(digits));
+        if (Math.fround(shortest) === value)
+            return shortest;
+    }
+    return Number(value.toPrecision(9));
 }
 
 // mdb-reader's value in the form ours gives it in JSON, or undefined when it is not compared.
@@ -43,7 +54,9 @@ function expected(value, type) {
         return Number(value);
     case "currency":
     case "numeric":
-        return Number(value);
+        return value; // exact decimal text, both
+    case "float":
+        return shortestSingle(value);
     case "datetime":
         return dateText(value);
     case "datetimextended":

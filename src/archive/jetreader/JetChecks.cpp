@@ -110,6 +110,13 @@ std::optional<int> fixedSize(int type)
     }
 }
 
+VariableFixedValue variableFixedValue(int typeSize, std::size_t length)
+{
+    if (length == 0)
+        return VariableFixedValue::Empty;
+    return length == std::size_t(typeSize) ? VariableFixedValue::Whole : VariableFixedValue::Wrong;
+}
+
 TableShape::TableShape(const std::string& table, MdbTableDef* def, const Definition& definition,
                        bool jet3, bool calculatedColumns)
     : table_(table), jet3_(jet3)
@@ -154,7 +161,9 @@ TableShape::TableShape(const std::string& table, MdbTableDef* def, const Definit
         // integer whose type byte turned yes/no keeps its own.
         if (column.type == MDB_BOOL && !jet3 && extra.size > 1)
             wrongColumn(column, "does not match its type");
-        if (column.type == MDB_TEXT && (column.size <= 0 || column.size > (jet3 ? 255 : 510)))
+        // A calculated text column records the width 0: its values are wrapped, whatever long.
+        if (column.type == MDB_TEXT && !column.calculated &&
+            (column.size <= 0 || column.size > (jet3 ? 255 : 510)))
             wrongColumn(column, "has the width " + std::to_string(column.size));
         // Deleted columns keep their numbers, so a row may have more places than the table
         // has columns, but never more than the definition allows.
@@ -273,9 +282,8 @@ void TableShape::checkRow(const unsigned char* row, std::size_t size, const Desc
         if (column.type == MDB_TEXT && length > std::size_t(column.size))
             damaged(what() + " holds " + number(length) + " bytes, more than its width of " +
                     number(unsigned(column.size)));
-        // A value of a fixed-size type kept among the variable ones takes its size, or nothing.
         if (const std::optional<int> typeSize = fixedSize(column.type);
-            typeSize && length != 0 && length != std::size_t(*typeSize))
+            typeSize && variableFixedValue(*typeSize, length) == VariableFixedValue::Wrong)
             damaged(what() + " holds " + number(length) + " bytes where its type takes " +
                     number(unsigned(*typeSize)));
         // Jet 4 text is UTF-16, two bytes a character, unless compressed (FF FE first).

@@ -67,6 +67,11 @@ struct ColumnShape
 // The bytes a value of a fixed-size type takes; nothing for the others.
 std::optional<int> fixedSize(int type);
 
+// A value of a fixed-size type kept among the variable ones has its type's size, or no bytes at
+// all: that is no value, and reads as NULL. The row check and the read both go by this.
+enum class VariableFixedValue { Whole, Empty, Wrong };
+VariableFixedValue variableFixedValue(int typeSize, std::size_t length);
+
 // A table's columns as the definition gives them, checked to fit together, and each row's
 // layout checked against them.
 class TableShape final

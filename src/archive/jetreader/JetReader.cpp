@@ -5,6 +5,7 @@
 #include "JetChecks.h"
 #include "JetText.h"
 #include "JetValues.h"
+#include "PageCipher.h"
 #include "ReadFailure.h"
 #include "archive/stream/StreamWriter.h"
 
@@ -36,9 +37,10 @@ ColumnKind kindOf(int type)
         return IntegerColumn;
     case MDB_FLOAT:
     case MDB_DOUBLE:
+        return RealColumn;
+    // Exact to the last digit, which a double is not: as their decimal text.
     case MDB_MONEY:
     case MDB_NUMERIC:
-        return RealColumn;
     case MDB_TEXT:
     case MDB_MEMO:
     case MDB_DATETIME:
@@ -117,12 +119,14 @@ private:
 // Reads pages straight from the file, apart from libmdb's buffers (which cost three system
 // calls a page). Pages read one after another, as a long value's are, come in runs of up to
 // kMostAhead pages a read; a page far from the last costs one page. The pointer a read gives
-// stays good until the next read.
+// stays good until the next read. An encoded file's pages are decoded as they are read, with the
+// key libmdb took from the header (and decodes its own reads with), so both see the same bytes.
 class PageFile final
 {
 public:
-    PageFile(int fd, std::size_t pageSize, std::uint64_t fileSize)
-        : fd_(fd), pageSize_(pageSize), pages_(fileSize / pageSize), window_(pageSize * kMostAhead)
+    PageFile(int fd, std::size_t pageSize, std::uint64_t fileSize, std::uint32_t key)
+        : fd_(fd), pageSize_(pageSize), pages_(fileSize / pageSize), key_(key),
+          window_(pageSize * kMostAhead)
     {
     }
     std::size_t pageSize() const { return pageSize_; }
@@ -177,6 +181,8 @@ private:
             throw ReadFailure(ExitUnreadable,
                               "page " + std::to_string(number) + " cannot be read: " +
                                   (n < 0 ? std::strerror(errno) : "the file grew shorter"));
+        for (std::uint32_t i = 0; i < count; ++i)
+            codePage(key_, number + i, window_.data() + std::size_t(i) * pageSize_, pageSize_);
         first_ = number;
         held_ = count;
     }
@@ -184,6 +190,7 @@ private:
     int fd_;
     std::size_t pageSize_;
     std::uint64_t pages_;
+    std::uint32_t key_;
     std::vector<unsigned char> window_;
     std::uint32_t first_ = 0;
     std::uint32_t held_ = 0;
@@ -430,7 +437,11 @@ private:
             return;
         }
         if (const std::optional<int> size = fixedSize(type)) {
-            typedValue(col, shape, fixed(field, *size));
+            if (!shape.fixed &&
+                variableFixedValue(*size, std::size_t(field.siz)) == VariableFixedValue::Empty)
+                out_.nullCell();
+            else
+                typedValue(col, shape, fixed(field, *size));
             return;
         }
         switch (type) {
@@ -475,20 +486,20 @@ private:
         case MDB_FLOAT: {
             float f;
             std::memcpy(&f, p, 4);
-            real(f);
+            real(shortestSingle(f));
             return;
         }
         case MDB_DOUBLE:
             real(doubleAt(p));
             return;
         case MDB_MONEY: {
-            std::int64_t cents;
-            std::memcpy(&cents, p, 8);
-            real(double(cents) / 10000.0);
+            std::int64_t tenThousandths;
+            std::memcpy(&tenThousandths, p, 8);
+            text(currencyText(tenThousandths));
             return;
         }
         case MDB_NUMERIC:
-            real(std::strtod(numericText(p, shape.scale).c_str(), nullptr));
+            text(numericText(p, shape.scale));
             return;
         case MDB_DATETIME:
             text(dateTimeText(doubleAt(p)));
@@ -828,7 +839,7 @@ void readArchive(const std::string& path, int streamFd, const std::vector<std::s
     // Jet files are whole pages; a cut one would have libmdb read past its end unnoticed.
     if (std::uint64_t(st.st_size) % mdb->fmt->pg_size != 0)
         damaged("the file ends in the middle of a page");
-    PageFile pages(file.get(), mdb->fmt->pg_size, std::uint64_t(st.st_size));
+    PageFile pages(file.get(), mdb->fmt->pg_size, std::uint64_t(st.st_size), mdb->f->db_key);
     // Entries are collected first: reading a table must not disturb the catalogue.
     std::vector<MdbCatalogEntry> tables = readCatalogue(mdb.get(), pages);
 

@@ -41,6 +41,7 @@ CivilDate civilFromDays(std::int64_t days)
 constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr std::int64_t kJetEpoch = -25569;        // 1899-12-30, in days from 1970-01-01
 constexpr std::int64_t kCommonEraEpoch = -719162; // 0001-01-01
+constexpr std::int64_t kLastJetDay = 2958465;     // 9999-12-31, in Jet's days
 
 // "YYYY-MM-DD HH:MM:SS" of seconds from 1970-01-01.
 std::string secondsText(std::int64_t seconds)
@@ -81,8 +82,10 @@ std::string dateTimeText(double days)
         return std::string(text, end);
     }
     const double whole = std::trunc(days);
-    const auto timeOfDay =
+    auto timeOfDay =
         static_cast<std::int64_t>(std::llround(std::fabs(days - whole) * double(kSecondsPerDay)));
+    if (whole >= double(kLastJetDay))
+        timeOfDay = std::min(timeOfDay, kSecondsPerDay - 1);
     return secondsText((static_cast<std::int64_t>(whole) + kJetEpoch) * kSecondsPerDay + timeOfDay);
 }
 
@@ -141,6 +144,32 @@ std::string numericText(const unsigned char* bytes, int scale)
     if (bytes[0] & 0x80)
         digits.insert(digits.begin(), '-');
     return digits;
+}
+
+std::string currencyText(std::int64_t tenThousandths)
+{
+    // The magnitude as unsigned: the most negative value has no positive counterpart.
+    const bool negative = tenThousandths < 0;
+    const std::uint64_t magnitude =
+        negative ? ~std::uint64_t(tenThousandths) + 1 : std::uint64_t(tenThousandths);
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%s%llu.%04llu", negative ? "-" : "",
+                                static_cast<unsigned long long>(magnitude / 10000),
+                                static_cast<unsigned long long>(magnitude % 10000));
+    return std::string(text, std::size_t(n));
+}
+
+double shortestSingle(float value)
+{
+    if (!std::isfinite(value))
+        return double(value);
+    // Scientific: fixed notation would spell out every digit of a large whole value.
+    char text[32];
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+    double shortest = 0;
+    std::from_chars(text, end, shortest);
+    return shortest;
 }
 
 std::optional<std::string_view> calculatedValue(std::string_view stored)

@@ -7,6 +7,7 @@
 // Jet 3 file's code page, and the wrapping of a calculated column's value.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,8 @@ inline constexpr std::size_t kExtendedDateTimeBytes = 42;
 
 // "YYYY-MM-DD HH:MM:SS", to the nearest second, of a Jet date: whole days since 1899-12-30
 // (negative before it) and the time of day as the fraction, which counts forward on either side
-// of that day (-1.25 is 1899-12-29 06:00). A value no date could take gives its number.
+// of that day (-1.25 is 1899-12-29 06:00). A value no date could take gives its number. The last
+// second Access stores, 9999-12-31 23:59:59, is never rounded up into a year 10000.
 std::string dateTimeText(double days);
 
 // "YYYY-MM-DD HH:MM:SS.fffffff" of an extended date and time; nothing when the bytes are not one.
@@ -36,6 +38,14 @@ std::string guidText(const unsigned char* bytes);
 // then a 128-bit whole number as four 32-bit little-endian words, the highest first), with
 // `scale` digits after the point.
 std::string numericText(const unsigned char* bytes, int scale);
+
+// The decimal text of a Currency value, exact: the stored whole number of ten-thousandths, with
+// all four digits after the point ("-0.5000").
+std::string currencyText(std::int64_t tenThousandths);
+
+// A Single as the double of its shortest decimal form: 0.1f gives 0.1, as Access shows it, not
+// 0.10000000149011612.
+double shortestSingle(float value);
 
 // The value inside a calculated column's stored bytes: 16 bytes of Access's own, the value's
 // length (u32), the value, and padding. Nothing when the bytes cannot hold that much.
