@@ -9,6 +9,8 @@ import re
 import subprocess
 import time
 
+from bus_session import stop
+
 LAUNCHER = r'''
 import importlib.machinery, importlib.util, sys
 sys.argv = ["orca", "-u", {prefs!r}]
@@ -99,14 +101,7 @@ class ScreenReader:
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
 
     def stop(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        stop(*reversed(self.processes))
 
     def log(self):
         try:
