@@ -203,6 +203,10 @@ void PageBrowser::readAgainIfChanged(const QString& id, const QString& text)
     if (last != readTexts_.cend() && *last == text)
         return;
     readTexts_.insert(id, text);
+    // Until the page's answer comes (seconds for a long article), it tells no text rather
+    // than the text of the article it showed before.
+    if (QAccessible::isActive())
+        view_->reading()->setParts({});
     readAgain();
 }
 

@@ -48,10 +48,18 @@ class Session:
         return said
 
     def expect(self, said, *pieces, where=""):
-        heard = " | ".join(said)
-        for piece in pieces:
-            if piece not in heard:
-                raise Failure("%s: Orca did not say %r; it said %r" % (where, piece, heard))
+        """Each piece was said; a slow Orca is given a few more seconds to say it."""
+        deadline = time.monotonic() + 8
+        while True:
+            heard = " | ".join(said)
+            missing = [piece for piece in pieces if piece not in heard]
+            if not missing:
+                return
+            if time.monotonic() > deadline:
+                raise Failure("%s: Orca did not say %r; it said %r" % (where, missing[0], heard))
+            more = [re.sub(r"\s*\n\s*", "\n", u).strip() for u in
+                    self.orca.new_speech(settle=1.0, limit=3)]
+            said.extend(u for u in more if u)
 
 
 def tab_to(session, predicate, what, limit=14):
@@ -123,9 +131,8 @@ def hear(session):
         session.expect(heard_lines, line[:60], where="reading the article by lines")
     session.expect(session.press("ctrl+Home"), lines[0], where="the article's start")
     said = session.press("KP_Add", settle=3.0)
-    said_all = " ".join(said)
     for line in lines[:8]:
-        session.expect([said_all], line.split(". ")[0][:40], where="say all")
+        session.expect(said, line.split(". ")[0][:40], where="say all")
     session.press("ctrl+Home")
 
     # Find in the article: the count message, then the marks, each with its line.
