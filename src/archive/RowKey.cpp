@@ -38,17 +38,6 @@ bool sameColumn(sqlite3_stmt* a, sqlite3_stmt* b, int column)
                text(sqlite3_column_origin_name(b, column));
 }
 
-sqlite::Statement prepare(sqlite3* db, const QByteArray& sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return nullptr;
-    }
-    return sqlite::Statement(statement);
-}
-
 } // namespace
 
 std::optional<KeyedStatement> keyedStatement(sqlite3* db, sqlite3_stmt* asWritten,
@@ -76,7 +65,7 @@ std::optional<KeyedStatement> keyedStatement(sqlite3* db, sqlite3_stmt* asWritte
     const QString keyed = written.left(match.capturedStart(1)) + QStringLiteral(", ") +
                           match.captured(2) + QLatin1Char('.') + QString::fromLatin1(rowidName) +
                           QLatin1Char(' ') + written.mid(match.capturedStart(1));
-    KeyedStatement result{prepare(db, keyed.toUtf8()), {}, rowidName};
+    KeyedStatement result{sqlite::prepare(db, keyed.toUtf8()), {}, rowidName};
     sqlite3_stmt* const statement = result.statement.get();
     if (!statement || sqlite3_column_count(statement) != width + 1)
         return std::nullopt;

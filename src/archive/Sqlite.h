@@ -33,6 +33,18 @@ inline bool exec(sqlite3* db, const QByteArray& sql)
     return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// A prepared statement; nullptr on error (see errorMessage).
+inline Statement prepare(sqlite3* db, const QByteArray& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    return Statement(statement);
+}
+
 // "name" with inner quotes doubled.
 inline QByteArray quoteIdentifier(const QByteArray& name)
 {

@@ -29,17 +29,6 @@ int countRead(void* context, int action, const char* table, const char* column, 
     return SQLITE_OK;
 }
 
-sqlite::Statement prepare(sqlite3* db, const QByteArray& sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return nullptr;
-    }
-    return sqlite::Statement(statement);
-}
-
 QByteArray text(sqlite3_stmt* statement, int column)
 {
     return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
@@ -65,10 +54,11 @@ TableLayout layoutOf(sqlite3* db, const QByteArray& table, const std::vector<QBy
 {
     TableLayout layout;
     sqlite::Statement objects =
-        prepare(db, "SELECT type, rootpage, name FROM sqlite_schema WHERE tbl_name = ?1 "
-                    "COLLATE NOCASE AND type IN ('table', 'index')");
-    sqlite::Statement tableColumns = prepare(db, "SELECT cid, name FROM pragma_table_info(?1)");
-    sqlite::Statement indexColumns = prepare(db, "SELECT name FROM pragma_index_info(?1)");
+        sqlite::prepare(db, "SELECT type, rootpage, name FROM sqlite_schema WHERE tbl_name = ?1 "
+                            "COLLATE NOCASE AND type IN ('table', 'index')");
+    sqlite::Statement tableColumns =
+        sqlite::prepare(db, "SELECT cid, name FROM pragma_table_info(?1)");
+    sqlite::Statement indexColumns = sqlite::prepare(db, "SELECT name FROM pragma_index_info(?1)");
     if (!objects || !tableColumns || !indexColumns)
         return layout;
     sqlite3_bind_text(objects.get(), 1, table.constData(), int(table.size()), SQLITE_STATIC);
@@ -118,7 +108,8 @@ bool onlyGivenOut(sqlite3* db, sqlite3_stmt* statement, const QByteArray& table,
     const TableLayout layout = layoutOf(db, table, columns);
     if (layout.root == 0)
         return false;
-    const sqlite::Statement program = prepare(db, QByteArray("EXPLAIN ") + sqlite3_sql(statement));
+    const sqlite::Statement program =
+        sqlite::prepare(db, QByteArray("EXPLAIN ") + sqlite3_sql(statement));
     if (!program)
         return false;
     std::set<int> tableCursors;

@@ -2,6 +2,7 @@
 // The print preview of a real page: it draws the page's pages as they come into view, and
 // printing from it to a PDF file gives the article's text, in reading order, with the marks'
 // colour; a page that cannot be rendered closes it with an error.
+#include "PdfText.h"
 #include "output/PdfPagesView.h"
 #include "output/PrintJob.h"
 #include "output/PrintPreview.h"
@@ -135,22 +136,6 @@ int markPixels(const QString& pdf, const QString& dir)
                 ++found;
         }
     return found;
-}
-
-QString pdfText(const QString& path)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"),
-                    {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
-        return {};
-    // Shaped Arabic script may come back as presentation forms: fold them to letters. The
-    // tool marks the direction of runs with embedding controls: drop them.
-    QString text = QString::fromUtf8(pdftotext.readAllStandardOutput())
-                       .normalized(QString::NormalizationForm_KC);
-    text.remove(QRegularExpression(
-        QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
-    return text;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // from the preview's print dialog with two copies, two-sided, on A5 arrives with those
 // attributes and its text; a stopped queue, a queue that refuses jobs and a server that is
 // gone are said in Persian, and printing goes on once they are back.
+#include "PdfText.h"
 #include "PrintServer.h"
 #include "app/Translations.h"
 #include "output/PdfPagesView.h"
@@ -81,21 +82,6 @@ Job finishedJob()
         job = lastJob();
     }
     return job;
-}
-
-QString pdfText(const QString& path)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"),
-                    {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
-        return {};
-    // Shaped letters may come back as presentation forms, runs wrapped in direction marks.
-    QString text = QString::fromUtf8(pdftotext.readAllStandardOutput())
-                       .normalized(QString::NormalizationForm_KC);
-    text.remove(QRegularExpression(
-        QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
-    return text.simplified();
 }
 
 // Calls `step` every 50 ms until it answers true.
@@ -260,7 +246,7 @@ private Q_SLOTS:
         QVERIFY2(job.media == QStringLiteral("A5") ||
                      job.media.startsWith(QStringLiteral("iso_a5")),
                  qPrintable(job.media));
-        const QString text = pdfText(server_.received());
+        const QString text = pdfText(server_.received()).simplified();
         for (const QString& word : title_.split(u' '))
             QVERIFY2(text.contains(word.normalized(QString::NormalizationForm_KC)),
                      qPrintable(text));
@@ -324,7 +310,9 @@ private Q_SLOTS:
         const QString note = printSmall(printer, &failed);
         QVERIFY2(!failed && note.isEmpty(), qPrintable(note));
         QCOMPARE(finishedJob().state, int(IPP_JSTATE_COMPLETED));
-        QVERIFY(pdfText(server_.received()).contains(QStringLiteral("Kavresh print test")));
+        QVERIFY(pdfText(server_.received())
+                    .simplified()
+                    .contains(QStringLiteral("Kavresh print test")));
     }
 };
 
