@@ -21,10 +21,17 @@ import tempfile
 import time
 
 from screen_reader import ScreenReader
+import pyatspi
+
 from bus_session import Failure, application, find, start_x_server, stop, wait_for
 
 TOTAL_LIMIT_S = 420
+START_SPEECH_LIMIT_S = 40
 FIND_TERM = "کاورش"
+
+
+class StartFailure(Failure):
+    """Orca never spoke the reader's window: the session is tried once more from the start."""
 
 
 class Session:
@@ -87,11 +94,53 @@ def page_text(app):
     return doc.queryText().getText(0, -1) if doc is not None else ""
 
 
+def windows(app, display):
+    """The reader's windows as the bus tells them, and the window the X server has active."""
+    told = []
+    for window in app:
+        states = window.getState()
+        told.append("%s %r: %s" % (window.getRoleName(), window.name, " ".join(
+            pyatspi.stateToString(state) for state in states.getStates())))
+    active = subprocess.run(["xdotool", "getactivewindow", "getwindowname"], capture_output=True,
+                            text=True, timeout=10, env=dict(os.environ, DISPLAY=display))
+    told.append("active on the X server: %s" % (active.stdout.strip() or active.stderr.strip()))
+    return "\n  ".join(told)
+
+
+def window_spoken(orca):
+    return any("tree" in u for u in orca.utterances(orca.log()))
+
+
+def hear_the_start(session, app):
+    """Orca speaks the reader's window and its catalogue when the window comes up. If it stays
+    silent, how things stand is printed, and the window is activated again, as a user would
+    switch to it; a second silence fails the start."""
+    orca = session.orca
+    try:
+        wait_for("Orca to speak the reader's window", lambda: window_spoken(orca),
+                 limit=START_SPEECH_LIMIT_S)
+        return
+    except Failure:
+        pass
+    print("NOTE: Orca said nothing of the reader's window within %d s.\n  %s\n%s" % (
+        START_SPEECH_LIMIT_S, windows(app, session.display), orca.diagnosis()), flush=True)
+    for window in subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(session.pid)],
+                                 capture_output=True, text=True, timeout=10,
+                                 env=dict(os.environ, DISPLAY=session.display)).stdout.split():
+        subprocess.run(["xdotool", "windowactivate", window], timeout=10, capture_output=True,
+                       env=dict(os.environ, DISPLAY=session.display))
+    try:
+        wait_for("Orca to speak the reader's window once it was activated again",
+                 lambda: window_spoken(orca), limit=30)
+    except Failure as failure:
+        raise StartFailure("%s\n  %s\n%s" % (failure, windows(app, session.display),
+                                             orca.diagnosis()))
+
+
 def hear(session):
     orca = session.orca
     app = wait_for("reader on the bus", lambda: application(session.pid), limit=90)
-    wait_for("Orca to speak the reader's window",
-             lambda: any("tree" in u for u in orca.utterances(orca.log())), limit=90)
+    hear_the_start(session, app)
     print("start: ", " | ".join(orca.new_speech()))
 
     # The ribbon, right to left; the skin list says its label and its entry.
@@ -159,6 +208,63 @@ def hear(session):
     wait_for("the reader to answer", lambda: application(session.pid).name is not None, limit=10)
 
 
+def a11y_bus_answers():
+    """The session bus's accessibility bus answers with its address (it is started if need be)."""
+    return subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                           "/org/a11y/bus", "org.a11y.Bus.GetAddress"], capture_output=True,
+                          timeout=10).returncode == 0
+
+
+def tail(path, lines=30):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return "\n  ".join(f.read().splitlines()[-lines:]) or "(nothing)"
+    except FileNotFoundError:
+        return "(no file)"
+
+
+def session(program):
+    """One session from a new X server to the reader's last answer: 0 when Orca said all it
+    should, 1 when not; raises StartFailure when Orca never spoke the reader's window."""
+    scratch = tempfile.mkdtemp(prefix="kavresh-orca-")
+    server, display = start_x_server()
+    processes = []
+    orca = None
+    reader_log = os.path.join(scratch, "reader.log")
+    try:
+        env = dict(os.environ, DISPLAY=display)
+        processes.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL))
+        # One accessibility bus for everyone, started by the session bus when first asked for.
+        # A launcher of our own raced the one the session bus starts for the first client that
+        # asks (this script's own pyatspi among them): both listen on the same socket path, and
+        # Orca and the reader could end up on two different buses.
+        wait_for("accessibility bus", a11y_bus_answers)
+        orca = ScreenReader(scratch, display, "fa")
+        orca.start()
+        wait_for("Orca to start", lambda: "Screen reader on" in orca.log(), limit=60)
+        reader_env = dict(orca.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        with open(reader_log, "w") as log:
+            processes.append(subprocess.Popen([program], env=reader_env, stdout=log, stderr=log))
+        hear(Session(processes[-1].pid, display, orca))
+        print("PASS")
+        return 0
+    except Failure as failure:
+        if not isinstance(failure, StartFailure):
+            print("FAIL:", failure)
+        print("What the reader wrote:\n ", tail(reader_log))
+        if orca is not None:
+            print("Orca's log is in", orca.log_path)
+            scratch = None  # kept for a look
+        raise
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(*reversed(processes), server)
+        if scratch:
+            shutil.rmtree(scratch, ignore_errors=True)
+
+
 def main():
     program = sys.argv[1]
 
@@ -167,39 +273,18 @@ def main():
 
     signal.signal(signal.SIGALRM, time_is_up)
     signal.alarm(TOTAL_LIMIT_S)
-    scratch = tempfile.mkdtemp(prefix="kavresh-orca-")
-    server, display = start_x_server()
-    processes = []
-    orca = None
     try:
-        env = dict(os.environ, DISPLAY=display)
-        processes.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
-                                          stderr=subprocess.DEVNULL))
-        processes.append(subprocess.Popen(
-            ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        orca = ScreenReader(scratch, display, "fa")
-        orca.start()
-        wait_for("Orca to start", lambda: "Screen reader on" in orca.log(), limit=60)
-        reader_env = dict(orca.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        processes.append(subprocess.Popen([program], env=reader_env, stdout=subprocess.DEVNULL,
-                                          stderr=subprocess.DEVNULL))
-        hear(Session(processes[-1].pid, display, orca))
-        print("PASS")
-        return 0
-    except Failure as failure:
-        print("FAIL:", failure)
-        if orca is not None:
-            print("Orca's log is in", orca.log_path)
-            scratch = None  # kept for a look
+        for attempt in (1, 2):
+            try:
+                return session(program)
+            except StartFailure as failure:
+                print("FAIL:" if attempt == 2 else "NOTE: once more from the start:", failure,
+                      flush=True)
+        return 1
+    except Failure:
         return 1
     finally:
         signal.alarm(0)
-        if orca is not None:
-            orca.stop()
-        stop(*reversed(processes), server)
-        if scratch:
-            shutil.rmtree(scratch, ignore_errors=True)
 
 
 if __name__ == "__main__":

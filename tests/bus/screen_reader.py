@@ -122,6 +122,20 @@ class ScreenReader:
         return "SPEECH OUTPUT" in self.log() or "Orca is now running" in self.log() or \
             "INFO: Orca is ready" in self.log()
 
+    # The lines of the log that tell what Orca made of the windows and the focus.
+    NOTABLE = re.compile(r"SPEECH OUTPUT|window:(?:de)?activate for|focus: for|"
+                         r"state-changed:(?:focused|active) for|ERROR|Traceback|Error|timed? ?out|"
+                         r"Ignoring|DEAD|defunct|locusOfFocus: \[", re.IGNORECASE)
+
+    def diagnosis(self, lines=60):
+        """How Orca stands: running or not, and the last notable lines of its log."""
+        orca = self.processes[-1] if self.processes else None
+        state = "not started" if orca is None else \
+            "running" if orca.poll() is None else "ended with %s" % orca.returncode
+        notable = [line[:220] for line in self.log().splitlines() if self.NOTABLE.search(line)]
+        return "Orca is %s; the last of what it logged of windows and focus:\n  %s" % (
+            state, "\n  ".join(notable[-lines:]) or "(nothing)")
+
     def new_speech(self, settle=1.5, limit=15):
         """What Orca said since the last call: waits until it has been quiet for `settle`
         seconds (at most `limit` seconds)."""
