@@ -29,13 +29,17 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
   var RULES = PART + '{display:block;content-visibility:auto}@media print{' + FLAT + '}';
   // For assistive technology every part is laid out: the engine tells it the text of a part
   // not laid out as the markup's raw text (line feeds of the source and all), not as shown.
-  var WHOLE = PART + '{display:block}@media print{' + FLAT + '}';
+  // Each part is then a full-width inline block: laid out on its own as a block would be, but
+  // adding no line break of its own to innerText, so that the text is read as it stands (a
+  // part begins a line) instead of laying the whole article out flat once more.
+  var WHOLE = PART + '{display:inline-block;width:100%;vertical-align:top}' +
+              '@media print{' + FLAT + '}';
   var rules = RULES;
   var sheet = new CSSStyleSheet();
   sheet.replaceSync(rules);
   document.adoptedStyleSheets = document.adoptedStyleSheets.concat([sheet]);
   function text(e) {
-    if (!e.querySelector(PART)) return e.innerText;
+    if (rules === WHOLE || !e.querySelector(PART)) return e.innerText;
     sheet.replaceSync(FLAT);
     try {
       return e.innerText;
@@ -64,31 +68,50 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
 
   // Groups a run of phrasing content into parts of about LIMIT characters, each ending just
   // after a line break that closes a line with text. Fed in order with the run's items (each
-  // spans `from` to `to`: nodes, or places in markup), their text and their line breaks.
+  // spans `from` to `to`: nodes, or places in markup), their text and their line breaks. Each
+  // part also begins a line: an item that is not phrasing content (a picture, a styled element)
+  // may stand within a line, so the part before it ends at its last line break, and the next
+  // part begins after the next line break; what lies between stays as it is.
   function grouping() {
     var groups = [], first = null, last = null, chars = 0, breaks = 0, anyText = false,
-        lineText = false;
+        lineText = false, closed = null, inLine = false;
     function flush() {
       if (first !== null && (anyText || breaks)) {
         var lines = breaks + Math.ceil(chars / 70);
         groups.push({first: first, last: last, size: 'auto ' + (lines * 1.9).toFixed(1) + 'em'});
       }
       first = last = null; chars = 0; breaks = 0; anyText = false; lineText = false;
+      closed = null;
     }
     return {
       groups: groups,
       item: function (from, to) {
+        if (inLine) return;
         if (first === null) first = from;
         last = to;
       },
       text: function (length, content) {
+        if (inLine) return;
         chars += length;
         if (content) anyText = lineText = true;
       },
       lineBreak: function () {
+        if (inLine) { inLine = false; return; }
         ++breaks;
-        if (lineText && chars >= LIMIT) flush();
+        if (lineText) {
+          closed = {last: last, chars: chars, breaks: breaks};
+          if (chars >= LIMIT) flush();
+        }
         lineText = false;
+      },
+      other: function () {
+        if (closed) {
+          last = closed.last; chars = closed.chars; breaks = closed.breaks; anyText = true;
+          flush();
+        }
+        first = null; // what came after the last line break stays as it is
+        flush();
+        inLine = true;
       },
       end: flush
     };
@@ -98,7 +121,7 @@ if (!window.kavreshPage) window.kavreshPage = (function () {
     if (e.textContent.length < 2 * LIMIT) return;
     var parts = grouping();
     for (var k = e.firstChild; k; k = k.nextSibling) {
-      if (!phrasing(k)) { parts.end(); continue; }
+      if (!phrasing(k)) { parts.other(); continue; }
       parts.item(k, k);
       if (k.nodeType === 1 && k.localName === 'br') {
         parts.lineBreak();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "UrlCollector.h"
+#include "viewer/ArticleMarkup.h"
 #include "viewer/ChangeHtmlElement.h"
 #include "viewer/ConvertError.h"
 #include "viewer/PageBrowser.h"
@@ -98,6 +99,8 @@ private Q_SLOTS:
     void innerHtmlRoundTrip();
     void textIsShownLiterally();
     void innerTextOfNestedMarkup();
+    void textTheSameLaidOutWhole_data();
+    void textTheSameLaidOutWhole();
     void storedMarkupNeverRuns();
     void nothingLoadsFromTheNetwork();
     void fontFamilyReachesThePage_data();
@@ -376,6 +379,59 @@ void TestPageBrowser::innerTextOfNestedMarkup()
     QVERIFY2(all.contains(QStringLiteral("نویسنده")), qPrintable(all));
     QVERIFY2(all.endsWith("one two\n\nthree four"), qPrintable(all));
     QVERIFY(!all.contains('<'));
+}
+
+// With assistive technology attached every part of a long article is laid out, and its text
+// is read as laid out; it must be the text the unparted markup shows.
+void TestPageBrowser::textTheSameLaidOutWhole_data()
+{
+    QTest::addColumn<QString>("markup");
+    QString corpus;
+    const QDir classical(QStringLiteral(KAVRESH_SHARED_DIR "/corpus/classical"));
+    for (const QString& name :
+         classical.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+        QFile file(classical.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            corpus += QString::fromUtf8(file.readAll()) + u'\n';
+        if (corpus.size() > 120000)
+            break;
+    }
+    QVERIFY2(corpus.size() > 120000, "the shared corpus is missing");
+    QTest::newRow("corpus, 120 K characters") << viewer::articleTextToMarkup(corpus);
+    const QString line = QStringLiteral("سطری از متن مقاله با چند واژه ");
+    const QString lines = (line.repeated(3) + QStringLiteral("<br>")).repeated(60);
+    QTest::newRow("runs between blocks, pictures and styled text")
+        << lines + QStringLiteral("<p>بند</p>") + lines + QStringLiteral("<img alt=\"x\">") +
+               lines + QStringLiteral("<span style=\"color:red\">رنگی</span> ") + lines +
+               QStringLiteral("<div>جدا</div>  \n ") + lines + QStringLiteral("پایان");
+    QTest::newRow("empty lines and spaces at part ends")
+        << (line.repeated(4) + QStringLiteral(" <br><br> \n<br>")).repeated(150);
+}
+
+void TestPageBrowser::textTheSameLaidOutWhole()
+{
+    QFETCH(QString, markup);
+    ChangeHtmlElement(*browser_, "Matn", markup, true);
+    const QString unparted = *browser_->innerText("Matn");
+    // Parted: elements of a name of their own hold the runs.
+    QVERIFY(evaluate(browser_->view()->page(),
+                     "Array.from(document.getElementById('Matn').children)"
+                     ".filter(c => c.localName.startsWith('kavresh-part')).length > 2")
+                .toBool());
+    evaluate(browser_->view()->page(), "window.kavreshPage.layOutWhole(true)");
+    const QString whole = *browser_->innerText("Matn");
+    evaluate(browser_->view()->page(), "window.kavreshPage.layOutWhole(false)");
+    if (whole != unparted) {
+        qsizetype at = 0;
+        while (at < whole.size() && at < unparted.size() && whole[at] == unparted[at])
+            ++at;
+        QFAIL(qPrintable(
+            QStringLiteral("differs at %1: %2 | %3")
+                .arg(at)
+                .arg(unparted.mid(std::max<qsizetype>(0, at - 20), 40).replace(u'\n', u'⏎'),
+                     whole.mid(std::max<qsizetype>(0, at - 20), 40).replace(u'\n', u'⏎'))));
+    }
+    QCOMPARE(whole.size(), unparted.size());
 }
 
 void TestPageBrowser::storedMarkupNeverRuns()
