@@ -418,6 +418,16 @@ void TestPageBrowser::textTheSameLaidOutWhole()
                      "Array.from(document.getElementById('Matn').children)"
                      ".filter(c => c.localName.startsWith('kavresh-part')).length > 2")
                 .toBool());
+    // Each part begins and ends a line, as a block does: the element's start, a part or a line
+    // break before it, a line break or the element's end at its close.
+    QCOMPARE(evaluate(browser_->view()->page(),
+                      "Array.from(document.getElementById('Matn').children)"
+                      ".filter(c => c.localName.startsWith('kavresh-part'))"
+                      ".filter(c => !((!c.previousSibling || c.previousSibling.localName === 'br'"
+                      " || c.previousSibling.localName === c.localName) && (!c.nextSibling"
+                      " || (c.lastChild && c.lastChild.localName === 'br')))).length")
+                 .toInt(),
+             0);
     evaluate(browser_->view()->page(), "window.kavreshPage.layOutWhole(true)");
     const QString whole = *browser_->innerText("Matn");
     evaluate(browser_->view()->page(), "window.kavreshPage.layOutWhole(false)");
