@@ -97,10 +97,13 @@ def page_text(app):
 def windows(app, display):
     """The reader's windows as the bus tells them, and the window the X server has active."""
     told = []
-    for window in app:
-        states = window.getState()
-        told.append("%s %r: %s" % (window.getRoleName(), window.name, " ".join(
-            pyatspi.stateToString(state) for state in states.getStates())))
+    try:
+        for window in app:
+            states = window.getState()
+            told.append("%s %r: %s" % (window.getRoleName(), window.name, " ".join(
+                pyatspi.stateToString(state) for state in states.getStates())))
+    except Exception as error:  # a reader gone or not answering is told as such
+        told.append("the bus did not tell the reader's windows: %s" % error)
     active = subprocess.run(["xdotool", "getactivewindow", "getwindowname"], capture_output=True,
                             text=True, timeout=10, env=dict(os.environ, DISPLAY=display))
     told.append("active on the X server: %s" % (active.stdout.strip() or active.stderr.strip()))
